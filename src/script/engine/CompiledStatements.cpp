@@ -109,6 +109,10 @@ enum TNumCode : uint8_t {
   // A CHAR field of an array's record element, as kElemS reads its STRING field: only as the
   // other side of kCmpC, as kLoadC.
   kElemC,
+  // A whole record, only as the record a record copy reads (BuildRecordCopy): the record
+  // variable `slot` (local or global), or with `a` >= 0 the element at the index `a` gives of
+  // the array variable `slot`; `record` the records' type.
+  kRecord,
 };
 
 // kPureS's function (RunPureInPass's handle), its LONGINT arguments' nodes and the level of the
@@ -2356,11 +2360,39 @@ struct TResolvedScriptCall;
 struct TPassUndo {
   TIfVariant* target = nullptr;
   decltype(TIfVariant::V) old{};
+  // A whole record a record copy wrote (`record`, nil for a number): each field's value and
+  // text as they were, given back in place (the copy writes the fields where they lie).
+  TIfVariant* record = nullptr;
+  std::vector<std::pair<decltype(TIfVariant::V), std::string>> fields;
   void Save(TIfVariant* t) {
     target = t;
     old = t->V;
+    record = nullptr;
   }
-  void Restore() const { target->V = old; }
+  void SaveRecord(TIfVariant* rec) {
+    record = rec;
+    const TIfList* els = rec->Elements();
+    const uint32_t n = els ? els->Count() : 0;
+    fields.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      const auto* f = static_cast<const TIfVariant*>(els->GetItem(i));
+      fields[i].first = f->V;
+      fields[i].second.assign(f->Str);
+    }
+  }
+  void Restore() {
+    if (!record) {
+      target->V = old;
+      return;
+    }
+    TIfList* els = record->Elements();
+    const uint32_t n = els ? std::min<uint32_t>(els->Count(), static_cast<uint32_t>(fields.size())) : 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      auto* f = static_cast<TIfVariant*>(els->GetItem(i));
+      f->V = fields[i].first;
+      f->Str.swap(fields[i].second);
+    }
+  }
 };
 
 // A LONGINT value of at most one operation on variables and literals, read without walking
@@ -3021,6 +3053,44 @@ constexpr TFastI kFastStrGetCmp[3] = {&FastStrGetCmp<0>, &FastStrGetCmp<1>, &Fas
 constexpr TFastI kFastStrGetOrd[3] = {&FastStrGetOrd<0>, &FastStrGetOrd<1>, &FastStrGetOrd<2>};
 constexpr TFastI kFastStrGetCmpChar[3] = {&FastStrGetCmpChar<0>, &FastStrGetCmpChar<1>, &FastStrGetCmpChar<2>};
 
+// A side of FastFieldTextCmp: with `Field`, the STRING field of a record element read through
+// its array's view (`a.view`, the index as FastTextSide reads it, the field at `field.place` of a
+// record of type `field.record`), found as ElementOf finds it at this very read; else as
+// FastTextSide reads it. Nil, with the run failed, where the tokens would raise an error or read
+// something else.
+template <bool Field>
+[[gnu::always_inline]] inline const std::string* FastFieldTextSide(const TFastNode& s, TNumRun& c) {
+  if constexpr (!Field) {
+    return FastTextSide(s, c);
+  } else {
+    const int32_t index = s.b.i ? VarPlus(s.b.i, s.elemOff) : EvalI<true>(s.at, c);
+    if (c.fail) return nullptr;
+    const TIfVariant* e = ViewElement(*s.a.view, index, CSV_Record, c);
+    const TIfList* els = e && e->VType == s.field.record ? e->Elements() : nullptr;
+    const TIfVariant* lv = els && static_cast<uint32_t>(s.field.place) < els->Count()
+                               ? GetVarLink(static_cast<TIfVariant*>(els->Data()[static_cast<uint32_t>(s.field.place)]))
+                               : nullptr;
+    lv = FieldOfKind<CSV_String>(lv, c);
+    return lv ? &lv->Str : nullptr;
+  }
+}
+
+// kCmpS with a STRING field of a record element on one side at least (FastFieldTextSide<L> and
+// <R> its sides): both texts found where they lie (reading changes nothing), then compared as
+// CompareTexts orders them, as FastTextCmp compares.
+template <bool L, bool R>
+int32_t FastFieldTextCmp(const TFastNode& n, TNumRun& c) {
+  const std::string* l = FastFieldTextSide<L>(*n.a.sub, c);
+  const std::string* r = l ? FastFieldTextSide<R>(*n.b.sub, c) : nullptr;
+  if (!l || !r) {
+    c.fail = true;
+    return 0;
+  }
+  return ComparisonHolds(CompareTexts(*l, *r), n.cmp) ? 1 : 0;
+}
+constexpr TFastI kFastFieldTextCmp[2][2] = {{&FastFieldTextCmp<false, false>, &FastFieldTextCmp<false, true>},
+                                            {&FastFieldTextCmp<true, false>, &FastFieldTextCmp<true, true>}};
+
 constexpr TFastI kFastCopyCmp[3][3] = {{&FastCopyCmp<0, 0>, &FastCopyCmp<0, 1>, &FastCopyCmp<0, 2>},
                                        {&FastCopyCmp<1, 0>, &FastCopyCmp<1, 1>, &FastCopyCmp<1, 2>},
                                        {&FastCopyCmp<2, 0>, &FastCopyCmp<2, 1>, &FastCopyCmp<2, 2>}};
@@ -3265,6 +3335,10 @@ constexpr uint8_t kFormTextOfElements = 68;
 // its value), the call made by RunTextInPass from the kPureS node at the root (TPureSite::text):
 // run checked (RunTextCall), the pass stopping before it where the call is given up.
 constexpr uint8_t kFormTextCall = 69;
+// A whole record given another of its type (BuildRecordCopy: `t := a[j]`, `a[j] := a[j + 1]`,
+// `a[j + 1] := t`), run checked (RunRecordCopy): the pass stops before it where an element's
+// index is out of range or a record is not as the copy was made for, and the tokens run it.
+constexpr uint8_t kFormRecordCopy = 70;
 
 // A part of such a concatenation as a pass reads it.
 struct TTextPart {
@@ -3400,6 +3474,16 @@ struct TResolvedAssignment {
   std::vector<TTextPart> textParts;
   int16_t selfPart = -1;
   size_t room = 0;
+  // kFormRecordCopy: the kinds of the records' fields (`targetRecord` their type), whether one
+  // is a STRING, and the element read (the root's): its array's view and its index where that
+  // is a LONGINT variable plus a literal.
+  struct TRecordCopy {
+    std::vector<uint16_t> kinds;
+    bool texts = false;
+    TElemView* sourceView = nullptr;
+    const int32_t* sourceIndexVar = nullptr;
+    int32_t sourceIndexOff = 0;
+  } recordCopy;
 };
 
 // The checked run of `r` started afresh on its own nodes and calls (the tables given at each run).
@@ -3550,6 +3634,89 @@ std::shared_ptr<TNumProgram> BuildTextElement(const TNumericAssignment& form, TI
   if (!prog->calls.empty() || !prog->sites.empty()) return nullptr;
   literal = grown ? o[1].text : given ? o[0].text : std::string();
   prog->targetKind = CSV_String;
+  prog->targetLocal = form.targetLocal;
+  prog->targetSlot = form.targetSlot;
+  return prog;
+}
+
+// The kinds of the fields of the record type `rt` into `kinds` (`texts` whether one is a
+// STRING), where each is one whose copy Assign makes by its value alone: a number (but COMP), a
+// BOOLEAN, a CHAR or a STRING. False for any other field (an array, a record, an object, a
+// variant), whose copy owns or shares more than its value.
+bool PlainRecordFields(const TTypeRec* rt, std::vector<uint16_t>& kinds, bool& texts) {
+  const auto* rec = rt && rt->Kind == CSV_Record ? static_cast<const TIFSRecordType*>(rt->Ext) : nullptr;
+  kinds.clear();
+  texts = false;
+  if (!rec) return false;
+  bool plain = true;
+  ForEachFieldRef(rec->Fields, [&](uint32_t ref) {
+    const TTypeRec* t = ResolveTypeRef(rt->Registry, ref);
+    const uint16_t k = t ? t->Kind : CSV_NONE;
+    if (!((k >= CSV_UByte && k <= CSV_Extended) || k == CSV_Bool)) {
+      plain = false;
+      return false;
+    }
+    texts = texts || k == CSV_String;
+    kinds.push_back(k);
+    return true;
+  });
+  return plain && !kinds.empty() && kinds.size() <= 4096;
+}
+
+// A whole record given another of its own type (t := a[j], a[j] := a[j + 1], a[k] := t): the
+// target a record variable or an element of an array of records (its index at targetIndex),
+// the record read the root, a kRecord node; both of the type `targetRecord`, whose fields
+// PlainRecordFields takes. The elements are looked up as the statement runs; nil for any other
+// shape (a field, a var parameter's record, brackets or signs, a call).
+std::shared_ptr<TNumProgram> BuildRecordCopy(const TNumericAssignment& form, TIfList* locals, TIfList* variables) {
+  if (form.targetField >= 0 || form.targetVia.n != 0 || !form.calls.empty() || !form.sites.empty() ||
+      form.operands.size() != 1 || !form.ops.empty() || form.postfix.size() != 1 || form.postfix[0] != 0)
+    return nullptr;
+  const TNumericAssignment::Operand& o = form.operands[0];
+  if (o.negated || o.notted || o.field >= 0 || (o.kind != 2 && o.kind != 3 && o.kind != 8 && o.kind != 9))
+    return nullptr;
+  // The record type a plain record variable holds, or an array variable's elements hold.
+  const auto recordOf = [&](bool local, uint32_t slot, bool element) -> const TTypeRec* {
+    TIfVariant* v = SlotValue(local ? locals : variables, slot);
+    if (!v || !v->VType) return nullptr;
+    if (!element) return v->VType->Kind == CSV_Record ? v->VType : nullptr;
+    const TIfVariant* arr = GetVarLink(v);
+    if (!arr || !arr->VType || arr->VType->Kind != CSV_Array) return nullptr;
+    const TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
+    return et && et->Kind == CSV_Record ? et : nullptr;
+  };
+  const bool sourceElement = o.kind == 8 || o.kind == 9;
+  const TTypeRec* rt = recordOf(form.targetLocal, form.targetSlot, form.targetIndex != nullptr);
+  std::vector<uint16_t> kinds;
+  bool texts = false;
+  if (!rt || recordOf(o.kind == 2 || o.kind == 8, o.slot, sourceElement) != rt || !PlainRecordFields(rt, kinds, texts))
+    return nullptr;
+  auto prog = std::make_shared<TNumProgram>();
+  if (form.targetIndex) {
+    TNumValue index{};
+    if (!BuildExpression(prog.get(), *form.targetIndex, locals, variables, index) || index.type != 'I') return nullptr;
+    prog->targetIndex = index.node;
+    prog->elements = true;
+    ++prog->nesting;
+  }
+  int16_t at = -1;
+  if (sourceElement) {
+    if (o.sub >= form.subs.size() || !form.subs[o.sub]) return nullptr;
+    TNumValue index{};
+    if (!BuildExpression(prog.get(), *form.subs[o.sub], locals, variables, index) || index.type != 'I') return nullptr;
+    at = index.node;
+    prog->elements = true;
+    ++prog->nesting;
+  }
+  if (!prog->calls.empty() || !prog->sites.empty() || prog->realCalls || prog->texts || prog->nodes.size() > 2048)
+    return nullptr;
+  prog->root = AddNode(*prog, kRecord, at, -1);
+  TNumNode& read = prog->nodes[static_cast<size_t>(prog->root)];
+  read.local = o.kind == 2 || o.kind == 8;
+  read.slot = o.slot;
+  read.record = rt;
+  prog->targetKind = CSV_Record;
+  prog->targetRecord = rt;
   prog->targetLocal = form.targetLocal;
   prog->targetSlot = form.targetSlot;
   return prog;
@@ -4002,6 +4169,7 @@ class TFastBuilder {
         if (const TFastNode* f = CopyCompared(n, at)) return Sub(*f);
         if (const TFastNode* f = TextsCompared(n)) return Sub(*f);
         if (const TFastNode* f = TextCompared(n)) return Sub(*f);
+        if (const TFastNode* f = FieldTextCompared(n)) return Sub(*f);
         break;
       case kCmpX: {
         const Ref l = X(n.a), rr = X(n.b);
@@ -4093,6 +4261,58 @@ class TFastBuilder {
 
   // kCmpS node `n` as FastTextCmp runs it: an element of an array of strings on one side at
   // least, a literal, a STRING variable or such an element on the other; nil for other shapes.
+  // kCmpS node `n` as FastFieldTextCmp runs it: a STRING field of an array's record element on
+  // one side at least (a[j].name), a literal, a STRING variable, an element of an array of
+  // strings or such a field on the other; nil for other shapes.
+  const TFastNode* FieldTextCompared(const TNumNode& n) {
+    const auto field = [&](const TNumNode& m) {
+      return m.code == kElemS && m.field >= 0 && m.i == CSV_String && m.record && m.record->Kind == CSV_Record &&
+             m.direct && m.direct->VType && m.direct->VType->Kind == CSV_Array &&
+             GetTypeLink(static_cast<TTypeRec*>(m.direct->VType->Ext)) == m.record;
+    };
+    const auto side = [&](const TNumNode& m) {
+      if (m.code == kConstS) return m.text != nullptr;
+      if (m.code == kLoadS)
+        return m.field < 0 && m.direct && m.direct->VType && m.direct->VType->Kind == CSV_String;
+      if (m.code == kElemS && m.field < 0)
+        return m.i == CSV_String && m.direct && m.direct->VType && m.direct->VType->Kind == CSV_Array;
+      return field(m);
+    };
+    const TNumNode& ln = r_.nodes[static_cast<size_t>(n.a)];
+    const TNumNode& rn = r_.nodes[static_cast<size_t>(n.b)];
+    if (!side(ln) || !side(rn) || (!field(ln) && !field(rn))) return nullptr;
+    const auto make = [&](const TNumNode& m) -> const TFastNode* {
+      TFastNode& f = Add();
+      f.a.view = nullptr;
+      f.b.i = nullptr;
+      if (m.code == kConstS) {
+        f.copy.text = m.text.get();
+      } else if (m.code == kLoadS) {
+        f.copy.text = &m.direct->Str;
+      } else if (m.field < 0) {
+        f.a.view = View(m.direct, CSV_String);
+        f.b.i = VarPlusLiteral(r_.nodes, m.a, f.elemOff);
+        f.at = m.a;
+      } else {
+        f.a.view = View(m.direct, CSV_Record);
+        f.b.i = VarPlusLiteral(r_.nodes, m.a, f.elemOff);
+        f.at = m.a;
+        f.field.record = m.record;
+        f.field.place = m.field;
+        f.field.cache = nullptr;
+      }
+      return &f;
+    };
+    const TFastNode* l = make(ln);
+    const TFastNode* rr = make(rn);
+    TFastNode& f = Add();
+    f.fi = kFastFieldTextCmp[field(ln) ? 1 : 0][field(rn) ? 1 : 0];
+    f.a.sub = l;
+    f.b.sub = rr;
+    f.cmp = n.cmp;
+    return &f;
+  }
+
   const TFastNode* TextCompared(const TNumNode& n) {
     const auto side = [&](int16_t k) {
       const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
@@ -5168,6 +5388,107 @@ bool RunTextOfElements(TResolvedAssignment& r, TIfList* locals, TIfList* variabl
   return true;
 }
 
+// The fields of record `src` given to those of `dst` (both of type `rt`, whose fields' kinds
+// are `kinds`) as Assign gives each its value: a number stored in its kind, a CHAR's byte, a
+// STRING's text, each field where it lies. False, with nothing written, where a record is not of
+// that type or a field not of its kind (the tokens then run the statement and raise what they
+// raise). With `undo`, the target's fields are kept first, for a branch to restore.
+bool CopyRecordFields(TIfVariant* dst, const TIfVariant* src, const TTypeRec* rt, const std::vector<uint16_t>& kinds,
+                      TPassUndo* undo) {
+  if (dst->VType != rt || src->VType != rt) return false;
+  const TIfList* de = dst->Elements();
+  const TIfList* se = src->Elements();
+  const auto n = static_cast<uint32_t>(kinds.size());
+  if (!de || !se || de->Count() != n || se->Count() != n) return false;
+  void* const* d = de->Data();
+  void* const* s = se->Data();
+  for (uint32_t i = 0; i < n; ++i) {
+    const auto* df = static_cast<const TIfVariant*>(d[i]);
+    const auto* sf = static_cast<const TIfVariant*>(s[i]);
+    if (!df || !sf || !df->VType || !sf->VType || df->VType->Kind != kinds[i] || sf->VType->Kind != kinds[i])
+      [[unlikely]]
+      return false;
+  }
+  if (undo) undo->SaveRecord(dst);
+  if (dst == src) return true;  // a record given itself keeps every value
+  for (uint32_t i = 0; i < n; ++i) {
+    auto* df = static_cast<TIfVariant*>(d[i]);
+    const auto* sf = static_cast<const TIfVariant*>(s[i]);
+    switch (kinds[i]) {
+      case CSV_UByte:
+      case CSV_SByte: df->V.tu8 = sf->V.tu8; break;
+      case CSV_UInt16:
+      case CSV_SInt16: df->V.tu16 = sf->V.tu16; break;
+      case CSV_Char: df->V.tchar = sf->V.tchar; break;
+      case CSV_String: df->Str = sf->Str; break;
+      // As SetReal stores GetReal's value: through EXTENDED and back.
+      case CSV_Real:
+      case CSV_Double: df->V.tdouble = static_cast<double>(static_cast<long double>(sf->V.tdouble)); break;
+      case CSV_Single: df->V.tsingle = static_cast<float>(static_cast<long double>(sf->V.tsingle)); break;
+      case CSV_Extended: df->V.textended = sf->V.textended; break;
+      case CSV_Bool: df->V.tbool = sf->V.tbool; break;
+      default: df->V.ts32 = sf->V.ts32; break;  // UINT32 and LONGINT
+    }
+  }
+  return true;
+}
+
+// kFormRecordCopy run checked: the target found first (a record variable, or the element at its
+// index), then the record read, then every field copied; false, with nothing written, where an
+// index is out of range or fails (a division by zero), or a record or field is not as made for.
+bool RunRecordCopy(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                   TPassUndo* undo) {
+  TNumRun& c = CheckedRunIn(r, locals, variables, engine);
+  TIfVariant* dst = r.target;
+  if (r.targetIndex >= 0) {
+    const int32_t index =
+        r.targetIndexVar ? VarPlus(r.targetIndexVar, r.targetIndexOff) : EvalI<true>(r.targetIndex, c);
+    if (c.fail) return false;
+    dst = ViewElement(*r.targetView, index, CSV_Record, c);
+    if (!dst || (dst->Flags & 1)) return false;
+  }
+  const TNumNode& read = r.nodes[static_cast<size_t>(r.root)];
+  const TIfVariant* src = read.direct;
+  if (read.a >= 0) {
+    const TResolvedAssignment::TRecordCopy& rc = r.recordCopy;
+    const int32_t index = rc.sourceIndexVar ? VarPlus(rc.sourceIndexVar, rc.sourceIndexOff) : EvalI<true>(read.a, c);
+    if (c.fail) return false;
+    src = ViewElement(*rc.sourceView, index, CSV_Record, c);
+    if (!src) return false;
+  }
+  return CopyRecordFields(dst, src, r.targetRecord, r.recordCopy.kinds, undo);
+}
+
+// kFormRecordCopy made ready for RunRecordCopy: a view of each array whose element it writes or
+// reads, the indexes where they are a LONGINT variable plus a literal.
+void PrepareRecordCopy(TResolvedAssignment& r) {
+  ClearPrepared(r);
+  ResetCheckedRun(r);
+  TResolvedAssignment::TRecordCopy& rc = r.recordCopy;
+  r.targetIndexVar = nullptr;
+  rc.sourceView = nullptr;
+  rc.sourceIndexVar = nullptr;
+  r.views.reserve(2);  // never moved once made
+  const auto view = [&](TIfVariant* arr) {
+    for (TElemView& v : r.views)
+      if (v.arr == arr) return &v;
+    TElemView& v = r.views.emplace_back();
+    v.arr = arr;
+    v.kind = CSV_Record;
+    return &v;
+  };
+  if (r.targetIndex >= 0) {
+    r.targetView = view(r.target);
+    r.targetIndexVar = VarPlusLiteral(r.nodes, r.targetIndex, r.targetIndexOff);
+  }
+  const TNumNode& read = r.nodes[static_cast<size_t>(r.root)];
+  if (read.a >= 0) {
+    rc.sourceView = view(read.direct);
+    rc.sourceIndexVar = VarPlusLiteral(r.nodes, read.a, rc.sourceIndexOff);
+  }
+  r.checked = &RunRecordCopy;
+}
+
 // kFormTextOfElements made ready for RunTextOfElements: each part's text where it lies, a call's
 // node (a direct call's or a function of texts'), an element's view (one per array and kind) and
 // its index where it is a LONGINT variable plus a literal.
@@ -5216,6 +5537,7 @@ void PrepareTextOfElements(TResolvedAssignment& r) {
 // A function of texts' LONGINT, BOOLEAN or CHAR value given to a variable (kFormTextCall, which
 // keeps the value it overwrites) is undone the same way.
 bool Undoable(const TResolvedAssignment& r) {
+  if (r.form == kFormRecordCopy) return true;  // its target's fields kept whole (TPassUndo::SaveRecord)
   if (r.form == kFormTextCall) return r.target && r.targetKind != CSV_String && !r.text;
   return r.form == 0 && !r.call && !r.text && r.target && r.scriptPtrs.empty();
 }
@@ -6393,6 +6715,88 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     pureCalls = true;
     return 1;
   };
+  // A record copy (BuildRecordCopy's program `p`) resolved into `r` as kFormRecordCopy: only a
+  // statement of the loop's own list or of a branch of its if statement (`failHere`: the pass
+  // stops before it where it fails), in the loop's own frame; its variables and arrays found
+  // where they lie, each of the kind the program was made for.
+  const auto resolveRecordCopy = [&](const TNumProgram& p, TIfList* lcl, TResolvedAssignment& r,
+                                     bool failHere) -> int {
+    if (!failHere || lcl != locals || p.root < 0 || !p.targetRecord) return -1;
+    r.ForgetValue();
+    r.form = 0;
+    r.targetIndex = -1;
+    r.targetField = -1;
+    r.targetRecord = nullptr;
+    r.nodes.assign(p.nodes.begin(), p.nodes.end());
+    const auto arrayOf = [&](const TNumNode& n) -> TIfVariant* {
+      TIfVariant* av = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
+      return av && av->VType && av->VType->Kind == CSV_Array ? av : nullptr;
+    };
+    for (TNumNode& n : r.nodes) {
+      switch (n.code) {
+        case kConstI:
+        case kNegI:
+        case kNotI:
+        case kAddI:
+        case kSubI:
+        case kMulI:
+        case kDivI:
+        case kModI:
+          break;
+        case kLoadI:
+        case kLoadB: {
+          TIfVariant* lv = n.field < 0 ? GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot)) : nullptr;
+          if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Bool)) return -1;
+          n.direct = lv;
+          break;
+        }
+        case kElemI:
+        case kElemB:
+          if (!(n.direct = arrayOf(n))) return -1;
+          break;
+        case kRecord: {
+          if (n.a < 0) {
+            // A plain record variable of the type (a var parameter's is left to the tokens).
+            TIfVariant* v = SlotValue(n.local ? lcl : Variables, n.slot);
+            if (!v || v->VType != p.targetRecord) return -1;
+            n.direct = v;
+          } else {
+            n.direct = arrayOf(n);
+            if (!n.direct || GetTypeLink(static_cast<TTypeRec*>(n.direct->VType->Ext)) != p.targetRecord) return -1;
+          }
+          break;
+        }
+        default:
+          return -1;
+      }
+    }
+    TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
+    if (!v || (v->Flags & 1)) return -1;
+    if (p.targetIndex < 0) {
+      if (v->VType != p.targetRecord) return -1;
+      r.target = v;
+    } else {
+      TIfVariant* av = GetVarLink(v);
+      if (!av || (av->Flags & 1) || !av->VType || av->VType->Kind != CSV_Array ||
+          GetTypeLink(static_cast<TTypeRec*>(av->VType->Ext)) != p.targetRecord)
+        return -1;
+      r.target = av;
+      r.targetIndex = p.targetIndex;
+    }
+    if (!p.targetLocal) kept.globals.push_back(p.targetSlot);
+    if (!PlainRecordFields(p.targetRecord, r.recordCopy.kinds, r.recordCopy.texts)) return -1;
+    r.root = p.root;
+    r.targetKind = CSV_Record;
+    r.targetRecord = p.targetRecord;
+    r.form = kFormRecordCopy;
+    r.mayFail = true;
+    programNesting = std::max(programNesting, p.nesting);
+    if (p.elements) {
+      elements = true;
+      elementNesting = std::max(elementNesting, p.nesting);
+    }
+    return 1;
+  };
   resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) -> int {
     // Elements only where the statement's failure can stop the pass before it, and no script
     // routine is called that could resize an array (checked once all is resolved).
@@ -7068,12 +7472,17 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
           e.passNumeric = BuildNumeric(na, lcl, Variables);
           if (!e.passNumeric) e.passNumeric = BuildConcat(na, lcl, Variables);
+          // A record variable given a whole record.
+          if (!e.passNumeric) e.passNumeric = BuildRecordCopy(na, lcl, Variables);
         } else if (TNumericAssignment ea; CompiledAssignmentNumeric(e.assignment, ea)) {
           // An element of an array of strings given a literal or grown by one.
           std::string literal;
           if ((e.passNumeric = BuildTextElement(ea, lcl, Variables, literal))) {
             e.passString = std::make_shared<TStringAssignment>();
             e.passString->literal = std::move(literal);
+          } else {
+            // An element of an array of records given a whole record.
+            e.passNumeric = BuildRecordCopy(ea, lcl, Variables);
           }
         }
       }
@@ -7082,6 +7491,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         if (const int got = resolve(*e.numeric, lcl, nullptr, r); got <= 0) return got;
         return 1;
       }
+      if (e.passNumeric && !e.passString && e.passNumeric->targetKind == CSV_Record)
+        return resolveRecordCopy(*e.passNumeric, lcl, r, failHere);
       if (e.passString && e.passNumeric && e.passNumeric->targetKind == CSV_String &&
           e.passNumeric->targetIndex >= 0) {
         // An element of an array of strings: only where its index out of range can stop the
@@ -7304,6 +7715,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         PrepareTextOfElements(a);
       else if (a.form == kFormTextElement)
         PrepareTextElement(a);
+      else if (a.form == kFormRecordCopy)
+        PrepareRecordCopy(a);
       else
         PrepareFast(a);
       for (TElemView& v : a.views) plan.views.push_back(&v);
@@ -7336,6 +7749,20 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // A called body could resize what the passes' elements read.
     if (elements && (objects || (scriptCalls && !elementCalls) || (elementCalls && pureCalls))) return -1;
     prepareAll(plan.cond);
+  }
+  // Record copies move texts between STRING fields: the bounds the string limit's checks work
+  // out read what texts hold as the passes start, so beside statements that write or put texts
+  // together the passes are left to the tokens.
+  if (std::any_of(all.begin(), all.end(),
+                  [](const TResolvedAssignment* r) { return r->form == kFormRecordCopy && r->recordCopy.texts; })) {
+    for (const TResolvedAssignment* r : all)
+      if (r->text || r->form == kFormTextElement || r->form == kFormTextOfElements || r->form == kFormTextGrows ||
+          r->form == kFormTextCall)
+        return -1;
+    if (pureCalls || PutsTextsTogether(run)) return -1;
+    if (!var && std::any_of(plan.cond.nodes.begin(), plan.cond.nodes.end(),
+                            [](const TNumNode& n) { return n.code == kCatS; }))
+      return -1;
   }
   return 1;
   }();
@@ -7709,7 +8136,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       TResolvedAssignment& r = rs[ri];
       const uint64_t pureMark = pureTurns_;
       int got;
-      if ((r.form == 0 || r.form == kFormTextElement || r.form == kFormTextOfElements || r.form == kFormTextCall) &&
+      if ((r.form == 0 || r.form == kFormTextElement || r.form == kFormTextOfElements || r.form == kFormTextCall ||
+           r.form == kFormRecordCopy) &&
           r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
         got = r.checked(r, locals, Variables, this, nullptr) ? 1 : 0;
