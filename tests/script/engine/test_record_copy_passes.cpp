@@ -68,7 +68,7 @@ const Case kCases[] = {
     {VARS SHOW "begin " FILL(30) BUBBLE("a[j].name < a[j + 1].name") END, 0},
     {VARS SHOW "begin " FILL(30) BUBBLE("a[j].name >= a[j + 1].name") END, 0},
     {VARS SHOW "begin " FILL(30) BUBBLE("a[j].name <= a[j + 1].name") END, 0},
-    {VARS SHOW "begin " FILL(30) "for i := 0 to m - 1 do a[i].name := IntToStr(i mod 4);\n" BUBBLE(
+    {VARS SHOW "begin " FILL(30) "for i := 0 to m - 1 do a[i].name := IntToStr((i div 3) mod 4);\n" BUBBLE(
         "a[j].name = a[j + 1].name") END,
      0},
     {VARS SHOW "begin " FILL(30) "for i := 0 to m - 1 do a[i].name := IntToStr(i mod 3);\n" BUBBLE(
@@ -146,6 +146,9 @@ const Case kCases[] = {
     {VARS SHOW "begin " FILL(10) BUBBLE("a[j].name > a[j + 1].name")
      "for j := 0 to 9 do if a[j].n >= 0 then begin t := a[j]; a[j] := a[9 - j]; a[j + 3] := t end; " END,
      EOutOfRange},
+    {VARS SHOW "begin " FILL(10) "t.name := 'T'; for j := 0 to 9 do if j >= 0 then begin a[j] := a[j + 1]; a[j + 1] := t;\n"
+     "  a[j + 3] := a[j] end; " END,
+     EOutOfRange},
     {VARS SHOW "begin " FILL(10) "for j := 0 to 8 do if a[j].name > a[j + 1].name then begin t := a[j]; a[j] := a[j + 4];\n"
      "  a[j + 1] := t end; " END,
      EOutOfRange},
@@ -205,21 +208,23 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Programs, RecordCopyPasses, ::testing::ValuesIn(kCases));
 
-// The records of an array of TP (`name`, a global), each as its name and number between bars,
-// and the record variable T's.
+// A record's fields' values, each as ValueText writes it, after a bar.
+std::string FieldTexts(TIfVariant* r) {
+  std::string texts = "|";
+  TIfList* fields = r && r->VType && r->VType->Kind == CSV_Record ? r->Elements() : nullptr;
+  for (uint32_t f = 0, m = fields ? fields->Count() : 0; f < m; ++f)
+    texts += (f ? "," : "") + scripttest::ValueText(GetVarLink(static_cast<TIfVariant*>(fields->GetItem(f))));
+  return texts;
+}
+
+// The records of an array of records (`name`, a global), or the record variable `name`.
 std::string RecordTexts(TIfPasScript& e, const char* name) {
-  std::string texts;
   TIfVariant* a = GetVarLink(e.GetVariable(name));
+  if (a && a->VType && a->VType->Kind == CSV_Record) return FieldTexts(a);
+  std::string texts;
   TIfList* els = a && a->VType && a->VType->Kind == CSV_Array ? a->Elements() : nullptr;
-  for (uint32_t k = 0, n = els ? els->Count() : 0; k < n; ++k) {
-    TIfVariant* r = GetVarLink(static_cast<TIfVariant*>(els->GetItem(k)));
-    TIfList* fields = r && r->VType && r->VType->Kind == CSV_Record ? r->Elements() : nullptr;
-    texts += "|";
-    for (uint32_t f = 0, m = fields ? fields->Count() : 0; f < m; ++f) {
-      TIfVariant* v = GetVarLink(static_cast<TIfVariant*>(fields->GetItem(f)));
-      texts += (f ? "," : "") + scripttest::ValueText(v);
-    }
-  }
+  for (uint32_t k = 0, n = els ? els->Count() : 0; k < n; ++k)
+    texts += FieldTexts(GetVarLink(static_cast<TIfVariant*>(els->GetItem(k))));
   return texts;
 }
 
@@ -232,7 +237,7 @@ TEST(RecordCopyPassesLeft, TheRecordsAsTheTokenWalkLeavesThem) {
         c.text, [](TIfPasScript&) {},
         [&](TIfPasScript& e, bool) {
           seen.push_back(std::to_string(e.GetErrorCode()) + "@" + std::to_string(e.GetErrorPos()) +
-                         RecordTexts(e, "A") + " t" + RecordTexts(e, "T"));
+                         RecordTexts(e, "A") + " t" + RecordTexts(e, "T") + " u" + RecordTexts(e, "U"));
         });
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], seen[1]) << c.text;
@@ -308,6 +313,10 @@ TEST(RecordCopyPassesStringLimits, StopWhereTheTokenWalkStops) {
       VARS "begin " FILL(12) "for i := 0 to 11 do a[i].name := a[i].name + StringOfChar('x', i * 4);\n"
            "for k := 1 to 30 do for i := 0 to 10 do begin t := a[i + 1]; a[i + 1] := a[i]; a[i] := t; w := t.name + 'y' end end.",
       VARS "begin " FILL(12) "for k := 1 to 30 do for i := 0 to 10 do begin a[i] := a[i + 1]; a[i].name := a[i].name + 'q' end end.",
+      // A text grown by a var parameter bound to the record variable's name, which the copies
+      // change: it grows by what the name holds at each pass.
+      VARS "procedure Grow(var x: string); var q: Longint; begin for q := 0 to 11 do begin t := a[q]; w := w + x end end;\n"
+           "begin " FILL(12) "for i := 0 to 11 do a[i].name := StringOfChar('x', i * i); t.name := 'y'; Grow(t.name) end.",
   };
   scripttest::ExpectTheTokenWalksResultAtStringLimits(texts, {8, 20, 45, 100, 1000});
 }
