@@ -78,6 +78,11 @@ const Case kCases[] = {
     {VARS SHOW "begin " FILL(30) "for i := 0 to m - 1 do a[i].n := (i * 13) mod 31;\n" BUBBLE(
         "a[j].n > a[j + 1].n") BUBBLE("a[j].n < a[j + 1].n") BUBBLE("a[j].name > a[j + 1].name") END,
      0},
+    // The number fields compared by =, <> and <=, the records swapped or given one another.
+    {VARS SHOW "begin " FILL(24) "for i := 0 to m - 1 do a[i].n := (i * 5) mod 7;\n" BUBBLE("a[j].n = a[j + 1].n")
+     "for i := 0 to m - 2 do for j := 0 to m - 2 - i do if a[j].n <> a[j + 1].n then u := a[j] else a[j] := u;\n"
+     BUBBLE("a[j].n <= a[j + 1].n") END,
+     0},
     // A name compared with a literal, a string variable and an element of an array of strings,
     // on either side; empty names and bytes past 127 among them.
     {VARS "var g: array of string;\n" SHOW "begin " FILL(20)
