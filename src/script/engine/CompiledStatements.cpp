@@ -3483,6 +3483,14 @@ struct TResolvedAssignment {
     TElemView* sourceView = nullptr;
     const int32_t* sourceIndexVar = nullptr;
     int32_t sourceIndexOff = 0;
+    // Its indexes read plain LONGINT variables and literals alone, which no record copy writes.
+    bool fixedIndexes = false;
+    // The records FindRecordCopy found, for CopyFoundRecord.
+    TIfVariant* dst = nullptr;
+    const TIfVariant* src = nullptr;
+    // Of an if statement: its then or else part is such record copies alone (and goes on after
+    // them), each found and checked before any is made (RunStoppingBranch).
+    bool thenWhole = false, elseWhole = false;
   } recordCopy;
 };
 
@@ -3651,7 +3659,7 @@ bool PlainRecordFields(const TTypeRec* rt, std::vector<uint16_t>& kinds, bool& t
   bool plain = true;
   ForEachFieldRef(rec->Fields, [&](uint32_t ref) {
     const TTypeRec* t = ResolveTypeRef(rt->Registry, ref);
-    const uint16_t k = t ? t->Kind : CSV_NONE;
+    const uint16_t k = t ? t->Kind : static_cast<uint16_t>(CSV_NONE);
     if (!((k >= CSV_UByte && k <= CSV_Extended) || k == CSV_Bool)) {
       plain = false;
       return false;
@@ -5388,13 +5396,9 @@ bool RunTextOfElements(TResolvedAssignment& r, TIfList* locals, TIfList* variabl
   return true;
 }
 
-// The fields of record `src` given to those of `dst` (both of type `rt`, whose fields' kinds
-// are `kinds`) as Assign gives each its value: a number stored in its kind, a CHAR's byte, a
-// STRING's text, each field where it lies. False, with nothing written, where a record is not of
-// that type or a field not of its kind (the tokens then run the statement and raise what they
-// raise). With `undo`, the target's fields are kept first, for a branch to restore.
-bool CopyRecordFields(TIfVariant* dst, const TIfVariant* src, const TTypeRec* rt, const std::vector<uint16_t>& kinds,
-                      TPassUndo* undo) {
+// Whether records `dst` and `src` are both of type `rt` with fields of the kinds `kinds` (else a
+// copy is left to the tokens, which run the statement and raise what they raise).
+bool RecordsFit(const TIfVariant* dst, const TIfVariant* src, const TTypeRec* rt, const std::vector<uint16_t>& kinds) {
   if (dst->VType != rt || src->VType != rt) return false;
   const TIfList* de = dst->Elements();
   const TIfList* se = src->Elements();
@@ -5409,8 +5413,16 @@ bool CopyRecordFields(TIfVariant* dst, const TIfVariant* src, const TTypeRec* rt
       [[unlikely]]
       return false;
   }
-  if (undo) undo->SaveRecord(dst);
-  if (dst == src) return true;  // a record given itself keeps every value
+  return true;
+}
+
+// The fields of record `src` given to those of `dst` (RecordsFit) as Assign gives each its value:
+// a number stored in its kind, a CHAR's byte, a STRING's text, each field where it lies.
+void CopyFittingFields(TIfVariant* dst, const TIfVariant* src, const std::vector<uint16_t>& kinds) {
+  if (dst == src) return;  // a record given itself keeps every value
+  void* const* d = dst->Elements()->Data();
+  void* const* s = src->Elements()->Data();
+  const auto n = static_cast<uint32_t>(kinds.size());
   for (uint32_t i = 0; i < n; ++i) {
     auto* df = static_cast<TIfVariant*>(d[i]);
     const auto* sf = static_cast<const TIfVariant*>(s[i]);
@@ -5430,14 +5442,13 @@ bool CopyRecordFields(TIfVariant* dst, const TIfVariant* src, const TTypeRec* rt
       default: df->V.ts32 = sf->V.ts32; break;  // UINT32 and LONGINT
     }
   }
-  return true;
 }
 
-// kFormRecordCopy run checked: the target found first (a record variable, or the element at its
-// index), then the record read, then every field copied; false, with nothing written, where an
-// index is out of range or fails (a division by zero), or a record or field is not as made for.
-bool RunRecordCopy(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
-                   TPassUndo* undo) {
+// The records of kFormRecordCopy `r` found into r.recordCopy's dst and src: the target first (a
+// record variable, or the element at its index), then the record read, both checked by
+// RecordsFit; false where an index is out of range or fails (a division by zero), or a record or
+// field is not as the copy was made for.
+bool FindRecordCopy(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   TNumRun& c = CheckedRunIn(r, locals, variables, engine);
   TIfVariant* dst = r.target;
   if (r.targetIndex >= 0) {
@@ -5456,7 +5467,21 @@ bool RunRecordCopy(TResolvedAssignment& r, TIfList* locals, TIfList* variables, 
     src = ViewElement(*rc.sourceView, index, CSV_Record, c);
     if (!src) return false;
   }
-  return CopyRecordFields(dst, src, r.targetRecord, r.recordCopy.kinds, undo);
+  if (!RecordsFit(dst, src, r.targetRecord, r.recordCopy.kinds)) return false;
+  r.recordCopy.dst = dst;
+  r.recordCopy.src = src;
+  return true;
+}
+
+// kFormRecordCopy run checked: its records found, then every field copied; false, with nothing
+// written, where FindRecordCopy fails. With `undo`, the target's fields are kept first, for a
+// branch to restore.
+bool RunRecordCopy(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                   TPassUndo* undo) {
+  if (!FindRecordCopy(r, locals, variables, engine)) return false;
+  if (undo) undo->SaveRecord(r.recordCopy.dst);
+  CopyFittingFields(r.recordCopy.dst, r.recordCopy.src, r.recordCopy.kinds);
+  return true;
 }
 
 // kFormRecordCopy made ready for RunRecordCopy: a view of each array whose element it writes or
@@ -5680,7 +5705,14 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
   }
   const size_t checkedUpTo = taken ? r.thenChecked : r.elseChecked;
   size_t k = 0;
-  if (checkedUpTo) {
+  if (taken ? r.recordCopy.thenWhole : r.recordCopy.elseWhole) {
+    // Record copies alone, whose indexes none of them writes: each found and checked before any
+    // is made, so where one would fail nothing of the branch has run.
+    for (TResolvedAssignment& a : part)
+      if (!FindRecordCopy(a, locals, variables, engine)) return 0;
+    for (TResolvedAssignment& a : part) CopyFittingFields(a.recordCopy.dst, a.recordCopy.src, a.recordCopy.kinds);
+    k = part.size();
+  } else if (checkedUpTo) {
     // The branch's statements up to its last that may fail, each one's target kept: where one
     // fails, what the others wrote is restored and the pass stops before the if statement.
     size_t kept = 0;
@@ -6732,7 +6764,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       TIfVariant* av = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
       return av && av->VType && av->VType->Kind == CSV_Array ? av : nullptr;
     };
+    // Indexes of plain LONGINT variables (no var parameter, which may be a record's field) and
+    // literals alone: no record copy changes them.
+    r.recordCopy.fixedIndexes = true;
     for (TNumNode& n : r.nodes) {
+      if (n.code != kRecord && n.code != kConstI && n.code != kNegI && n.code != kNotI && n.code != kAddI &&
+          n.code != kSubI && n.code != kMulI && n.code != kDivI && n.code != kModI &&
+          !(n.code == kLoadI && n.field < 0 && SlotValue(n.local ? lcl : Variables, n.slot) &&
+            SlotValue(n.local ? lcl : Variables, n.slot)->VType &&
+            SlotValue(n.local ? lcl : Variables, n.slot)->VType->Kind == CSV_SInt32))
+        r.recordCopy.fixedIndexes = false;
       switch (n.code) {
         case kConstI:
         case kNegI:
@@ -7273,6 +7314,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // case statement around it (its condition resolved first, at this level).
     pureLevel = 1 + ifNesting;
     r.thenExits = r.elseExits = false;
+    r.recordCopy.thenWhole = r.recordCopy.elseWhole = false;
     if (e.tryStatement) {
       // Its statements run whole inside the try: none of them may stop the pass inside it (an
       // element out of range is the try's to catch); in the loop's own list the pass may stop
@@ -7434,6 +7476,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       };
       r.thenChecked = lastChecked(r.thenPart);
       r.elseChecked = lastChecked(r.elsePart);
+      // A branch of record copies alone whose indexes none of them changes: found and checked
+      // all before any is made (RunStoppingBranch), none then to be undone.
+      const auto copiesAlone = [](const std::vector<TResolvedAssignment>& part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](const TResolvedAssignment& a) {
+          return a.form == kFormRecordCopy && a.recordCopy.fixedIndexes;
+        });
+      };
+      r.recordCopy.thenWhole = copiesAlone(r.thenPart) && !r.thenContinues && !r.thenExits;
+      r.recordCopy.elseWhole = copiesAlone(r.elsePart) && !r.elseContinues && !r.elseExits;
       if (r.thenChecked || r.elseChecked) r.mayFail = true;
       undoSize = std::max<size_t>(undoSize, std::max(r.thenChecked, r.elseChecked));
       // As IfStatement calls the hook: the taken branch's statements, the else part's own call,

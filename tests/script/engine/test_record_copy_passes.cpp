@@ -160,6 +160,17 @@ const Case kCases[] = {
     {VARS SHOW "begin " FILL(10) "for j := 0 to 12 do if a[j mod 10].n < 4 then begin t := a[j]; a[j mod 10] := u;\n"
      "  s := s + 1 end else u := a[j mod 10]; " END,
      EOutOfRange},
+    // An index read through a var parameter bound to the record variable's number field, which
+    // the branch's first copy changes: the second copy's element is the one it names then.
+    {VARS SHOW "procedure StepOn(var ix: Longint); var q: Longint; begin for q := 0 to 8 do if q >= 0 then begin t := a[q];\n"
+     "  a[ix] := a[q + 1] end end;\n"
+     "begin " FILL(10) "a[6].n := 50; t.n := 2; StepOn(t.n); " END,
+     EOutOfRange},
+    // Indexes read from elements of another array between the copies of a branch.
+    {VARS "var g: array of Longint;\n" SHOW "begin " FILL(10) "SetArrayLength(g, 10); for i := 0 to 9 do g[i] := (i * 3) mod 10;\n"
+     "for k := 1 to 3 do for j := 0 to 8 do if a[j].name > a[g[j]].name then begin t := a[g[j]]; a[g[j]] := a[j + 1];\n"
+     "  a[j + 1] := t end; g[4] := 12; for j := 0 to 8 do if j >= 0 then begin u := a[j]; a[g[j]] := a[j] end; " END,
+     EOutOfRange},
     // The comparison's element out of range at a late pass.
     {VARS SHOW "begin " FILL(10) "for j := 0 to 9 do if a[j].name > a[j + 1].name then " SWAP "; " END, EOutOfRange},
     {VARS SHOW "begin " FILL(10) "for j := 9 downto -1 do if a[j].name > w then t := a[j]; " END, EOutOfRange},
