@@ -5,8 +5,8 @@
 // of LONGINT, REAL and BOOLEAN arrays read and written, the array resized, BOOLEAN chains, try
 // statements, characters given Chr's value and cases over them, if statements of try
 // branches, Sqrt and Abs, fields of record variables and of an array's records read and
-// written (STRING ones too), a record given another whole and passed as a var parameter to a
-// routine's loop, routines calling routines, elements of an array of strings read, grown and
+// written (STRING ones too), a record given another whole (the array's records exchanged by
+// their names too) and passed as a var parameter to a routine's loop, routines calling routines, elements of an array of strings read, grown and
 // given literals, conditions calling functions, functions left by exit, fields of a record
 // inside a record, the records given others at either level, script functions' texts given to
 // Length and Pos, strings given concatenations of literals, variables and library calls, such
@@ -221,7 +221,22 @@ std::string Statement(Reader& in, int nesting) {
                  ") mod 3].a + gv[i mod 3].b";
       }
     }
-    case 48: return "if gv[i mod 5].a > s then gv[(i * 2) mod 4].b := gv[i mod 2].b - i else gp.a := gp.a + gv[1].a";
+    case 48: {
+      if (in.Byte() % 2) return "if gv[i mod 5].a > s then gv[(i * 2) mod 4].b := gv[i mod 2].b - i else gp.a := gp.a + gv[1].a";
+      // Whole records exchanged through a record variable when their names compare so, given
+      // one another and themselves (indexes that may fall out of range, names that grow).
+      const std::string m = std::to_string(2 + in.Byte() % 5);
+      switch (in.Byte() % 4) {
+        case 0:
+          return "if gv[i mod " + m + "].nm > gv[(i + " + k + ") mod " + m + "].nm then begin gp := gv[i mod " + m +
+                 "]; gv[i mod " + m + "] := gv[(i + " + k + ") mod " + m + "]; gv[(i + " + k + ") mod " + m + "] := gp end";
+        case 1:
+          return "begin gv[i mod 3].nm := IntToStr((i * 7) mod 11); gq := gv[(i + 1) mod 3]; gv[(i + " + k + ") mod " + m +
+                 "] := gq end";
+        case 2: return "if gv[i - " + k + "].nm <= gq.nm then gv[i - " + k + "] := gv[i mod 3] else gq := gv[(i + " + k + ") mod " + m + "]";
+        default: return "begin gv[i mod 3] := gv[i mod 3]; gp := gp; if gv[(i + 1) mod 3].nm <> '' then gv[(i + 2) mod 3] := gp else gv[i mod 3].a := i end";
+      }
+    }
     // Routines calling routines: value and var parameters down a chain, functions' values up
     // it, a division by zero at its end, a callee resizing an array the loop reads, recursion.
     case 49:
@@ -657,7 +672,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b) + ' ' + gp.nm + ' ' + gq.nm + ' ' + gv[1].nm);\n  Writeln(IntToStr(go.p.a) + ' ' + IntToStr(go.p.b) + ' ' + "
           "IntToStr(Trunc(go.p.r)) + ' ' + IntToStr(go.k) + ' ' + IntToStr(gh.p.a) + ' ' + IntToStr(gh.k));\n  for i := 0 to GetArrayLength(gs) - 1 do Writeln(gs[i]);\n"
           "  for i := 0 to GetArrayLength(gv) - 1 do begin Writeln(IntToStr(gv[i].a) + ' ' + IntToStr(gv[i].b) + ' ' + "
-          "FloatToStr(gv[i].r)); if gv[i].f then Writeln('f') end\nend.";
+          "FloatToStr(gv[i].r) + ' ' + gv[i].nm); if gv[i].f then Writeln('f') end\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   // Now and then a small string limit, which texts joined and grown meet.
   const int32_t stringLimit = in.Byte() % 3 == 0 ? 20 + in.Byte() % 200 : 0x10000000;

@@ -109,6 +109,10 @@ enum TNumCode : uint8_t {
   // A CHAR field of an array's record element, as kElemS reads its STRING field: only as the
   // other side of kCmpC, as kLoadC.
   kElemC,
+  // A whole record, only as the record a record copy reads (BuildRecordCopy): the record
+  // variable `slot` (local or global), or with `a` >= 0 the element at the index `a` gives of
+  // the array variable `slot`; `record` the records' type.
+  kRecord,
 };
 
 // kPureS's function (RunPureInPass's handle), its LONGINT arguments' nodes and the level of the
@@ -2386,11 +2390,39 @@ struct TResolvedScriptCall;
 struct TPassUndo {
   TIfVariant* target = nullptr;
   decltype(TIfVariant::V) old{};
+  // A whole record a record copy wrote (`record`, nil for a number): each field's value and
+  // text as they were, given back in place (the copy writes the fields where they lie).
+  TIfVariant* record = nullptr;
+  std::vector<std::pair<decltype(TIfVariant::V), std::string>> fields;
   void Save(TIfVariant* t) {
     target = t;
     old = t->V;
+    record = nullptr;
   }
-  void Restore() const { target->V = old; }
+  void SaveRecord(TIfVariant* rec) {
+    record = rec;
+    const TIfList* els = rec->Elements();
+    const uint32_t n = els ? els->Count() : 0;
+    fields.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      const auto* f = static_cast<const TIfVariant*>(els->GetItem(i));
+      fields[i].first = f->V;
+      fields[i].second.assign(f->Str);
+    }
+  }
+  void Restore() {
+    if (!record) {
+      target->V = old;
+      return;
+    }
+    TIfList* els = record->Elements();
+    const uint32_t n = els ? std::min<uint32_t>(els->Count(), static_cast<uint32_t>(fields.size())) : 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      auto* f = static_cast<TIfVariant*>(els->GetItem(i));
+      f->V = fields[i].first;
+      f->Str.swap(fields[i].second);
+    }
+  }
 };
 
 // A LONGINT value of at most one operation on variables and literals, read without walking
@@ -3051,6 +3083,44 @@ constexpr TFastI kFastStrGetCmp[3] = {&FastStrGetCmp<0>, &FastStrGetCmp<1>, &Fas
 constexpr TFastI kFastStrGetOrd[3] = {&FastStrGetOrd<0>, &FastStrGetOrd<1>, &FastStrGetOrd<2>};
 constexpr TFastI kFastStrGetCmpChar[3] = {&FastStrGetCmpChar<0>, &FastStrGetCmpChar<1>, &FastStrGetCmpChar<2>};
 
+// A side of FastFieldTextCmp: with `Field`, the STRING field of a record element read through
+// its array's view (`a.view`, the index as FastTextSide reads it, the field at `field.place` of a
+// record of type `field.record`), found as ElementOf finds it at this very read; else as
+// FastTextSide reads it. Nil, with the run failed, where the tokens would raise an error or read
+// something else.
+template <bool Field>
+[[gnu::always_inline]] inline const std::string* FastFieldTextSide(const TFastNode& s, TNumRun& c) {
+  if constexpr (!Field) {
+    return FastTextSide(s, c);
+  } else {
+    const int32_t index = s.b.i ? VarPlus(s.b.i, s.elemOff) : EvalI<true>(s.at, c);
+    if (c.fail) return nullptr;
+    const TIfVariant* e = ViewElement(*s.a.view, index, CSV_Record, c);
+    const TIfList* els = e && e->VType == s.field.record ? e->Elements() : nullptr;
+    const TIfVariant* lv = els && static_cast<uint32_t>(s.field.place) < els->Count()
+                               ? GetVarLink(static_cast<TIfVariant*>(els->Data()[static_cast<uint32_t>(s.field.place)]))
+                               : nullptr;
+    lv = FieldOfKind<CSV_String>(lv, c);
+    return lv ? &lv->Str : nullptr;
+  }
+}
+
+// kCmpS with a STRING field of a record element on one side at least (FastFieldTextSide<L> and
+// <R> its sides): both texts found where they lie (reading changes nothing), then compared as
+// CompareTexts orders them, as FastTextCmp compares.
+template <bool L, bool R>
+int32_t FastFieldTextCmp(const TFastNode& n, TNumRun& c) {
+  const std::string* l = FastFieldTextSide<L>(*n.a.sub, c);
+  const std::string* r = l ? FastFieldTextSide<R>(*n.b.sub, c) : nullptr;
+  if (!l || !r) {
+    c.fail = true;
+    return 0;
+  }
+  return ComparisonHolds(CompareTexts(*l, *r), n.cmp) ? 1 : 0;
+}
+constexpr TFastI kFastFieldTextCmp[2][2] = {{&FastFieldTextCmp<false, false>, &FastFieldTextCmp<false, true>},
+                                            {&FastFieldTextCmp<true, false>, &FastFieldTextCmp<true, true>}};
+
 constexpr TFastI kFastCopyCmp[3][3] = {{&FastCopyCmp<0, 0>, &FastCopyCmp<0, 1>, &FastCopyCmp<0, 2>},
                                        {&FastCopyCmp<1, 0>, &FastCopyCmp<1, 1>, &FastCopyCmp<1, 2>},
                                        {&FastCopyCmp<2, 0>, &FastCopyCmp<2, 1>, &FastCopyCmp<2, 2>}};
@@ -3301,6 +3371,10 @@ constexpr uint8_t kFormTextCall = 69;
 // the text lies (RunTextEdit). StrSet runs checked (`mayFail`): the pass stops before it where
 // its index lies outside the text, and the tokens raise the error.
 constexpr uint8_t kFormTextEdit = 81;
+// A whole record given another of its type (BuildRecordCopy: `t := a[j]`, `a[j] := a[j + 1]`,
+// `a[j + 1] := t`), run checked (RunRecordCopy): the pass stops before it where an element's
+// index is out of range or a record is not as the copy was made for, and the tokens run it.
+constexpr uint8_t kFormRecordCopy = 70;
 
 // A part of such a concatenation as a pass reads it.
 struct TTextPart {
@@ -3443,6 +3517,24 @@ struct TResolvedAssignment {
   int16_t selfPart = -1;
   size_t room = 0;
   uint8_t edit = 0;  // kFormTextEdit: the TTextEdit made
+  // kFormRecordCopy: the kinds of the records' fields (`targetRecord` their type), whether one
+  // is a STRING, and the element read (the root's): its array's view and its index where that
+  // is a LONGINT variable plus a literal.
+  struct TRecordCopy {
+    std::vector<uint16_t> kinds;
+    bool texts = false;
+    TElemView* sourceView = nullptr;
+    const int32_t* sourceIndexVar = nullptr;
+    int32_t sourceIndexOff = 0;
+    // Its indexes read plain LONGINT variables and literals alone, which no record copy writes.
+    bool fixedIndexes = false;
+    // The records FindRecordCopy found, for CopyFoundRecord.
+    TIfVariant* dst = nullptr;
+    const TIfVariant* src = nullptr;
+    // Of an if statement: its then or else part is such record copies alone (and goes on after
+    // them), each found and checked before any is made (RunStoppingBranch).
+    bool thenWhole = false, elseWhole = false;
+  } recordCopy;
 };
 
 // The checked run of `r` started afresh on its own nodes and calls (the tables given at each run).
@@ -3593,6 +3685,89 @@ std::shared_ptr<TNumProgram> BuildTextElement(const TNumericAssignment& form, TI
   if (!prog->calls.empty() || !prog->sites.empty()) return nullptr;
   literal = grown ? o[1].text : given ? o[0].text : std::string();
   prog->targetKind = CSV_String;
+  prog->targetLocal = form.targetLocal;
+  prog->targetSlot = form.targetSlot;
+  return prog;
+}
+
+// The kinds of the fields of the record type `rt` into `kinds` (`texts` whether one is a
+// STRING), where each is one whose copy Assign makes by its value alone: a number (but COMP), a
+// BOOLEAN, a CHAR or a STRING. False for any other field (an array, a record, an object, a
+// variant), whose copy owns or shares more than its value.
+bool PlainRecordFields(const TTypeRec* rt, std::vector<uint16_t>& kinds, bool& texts) {
+  const auto* rec = rt && rt->Kind == CSV_Record ? static_cast<const TIFSRecordType*>(rt->Ext) : nullptr;
+  kinds.clear();
+  texts = false;
+  if (!rec) return false;
+  bool plain = true;
+  ForEachFieldRef(rec->Fields, [&](uint32_t ref) {
+    const TTypeRec* t = ResolveTypeRef(rt->Registry, ref);
+    const uint16_t k = t ? t->Kind : static_cast<uint16_t>(CSV_NONE);
+    if (!((k >= CSV_UByte && k <= CSV_Extended) || k == CSV_Bool)) {
+      plain = false;
+      return false;
+    }
+    texts = texts || k == CSV_String;
+    kinds.push_back(k);
+    return true;
+  });
+  return plain && !kinds.empty() && kinds.size() <= 4096;
+}
+
+// A whole record given another of its own type (t := a[j], a[j] := a[j + 1], a[k] := t): the
+// target a record variable or an element of an array of records (its index at targetIndex),
+// the record read the root, a kRecord node; both of the type `targetRecord`, whose fields
+// PlainRecordFields takes. The elements are looked up as the statement runs; nil for any other
+// shape (a field, a var parameter's record, brackets or signs, a call).
+std::shared_ptr<TNumProgram> BuildRecordCopy(const TNumericAssignment& form, TIfList* locals, TIfList* variables) {
+  if (form.targetField >= 0 || form.targetVia.n != 0 || !form.calls.empty() || !form.sites.empty() ||
+      form.operands.size() != 1 || !form.ops.empty() || form.postfix.size() != 1 || form.postfix[0] != 0)
+    return nullptr;
+  const TNumericAssignment::Operand& o = form.operands[0];
+  if (o.negated || o.notted || o.field >= 0 || (o.kind != 2 && o.kind != 3 && o.kind != 8 && o.kind != 9))
+    return nullptr;
+  // The record type a plain record variable holds, or an array variable's elements hold.
+  const auto recordOf = [&](bool local, uint32_t slot, bool element) -> const TTypeRec* {
+    TIfVariant* v = SlotValue(local ? locals : variables, slot);
+    if (!v || !v->VType) return nullptr;
+    if (!element) return v->VType->Kind == CSV_Record ? v->VType : nullptr;
+    const TIfVariant* arr = GetVarLink(v);
+    if (!arr || !arr->VType || arr->VType->Kind != CSV_Array) return nullptr;
+    const TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
+    return et && et->Kind == CSV_Record ? et : nullptr;
+  };
+  const bool sourceElement = o.kind == 8 || o.kind == 9;
+  const TTypeRec* rt = recordOf(form.targetLocal, form.targetSlot, form.targetIndex != nullptr);
+  std::vector<uint16_t> kinds;
+  bool texts = false;
+  if (!rt || recordOf(o.kind == 2 || o.kind == 8, o.slot, sourceElement) != rt || !PlainRecordFields(rt, kinds, texts))
+    return nullptr;
+  auto prog = std::make_shared<TNumProgram>();
+  if (form.targetIndex) {
+    TNumValue index{};
+    if (!BuildExpression(prog.get(), *form.targetIndex, locals, variables, index) || index.type != 'I') return nullptr;
+    prog->targetIndex = index.node;
+    prog->elements = true;
+    ++prog->nesting;
+  }
+  int16_t at = -1;
+  if (sourceElement) {
+    if (o.sub >= form.subs.size() || !form.subs[o.sub]) return nullptr;
+    TNumValue index{};
+    if (!BuildExpression(prog.get(), *form.subs[o.sub], locals, variables, index) || index.type != 'I') return nullptr;
+    at = index.node;
+    prog->elements = true;
+    ++prog->nesting;
+  }
+  if (!prog->calls.empty() || !prog->sites.empty() || prog->realCalls || prog->texts || prog->nodes.size() > 2048)
+    return nullptr;
+  prog->root = AddNode(*prog, kRecord, at, -1);
+  TNumNode& read = prog->nodes[static_cast<size_t>(prog->root)];
+  read.local = o.kind == 2 || o.kind == 8;
+  read.slot = o.slot;
+  read.record = rt;
+  prog->targetKind = CSV_Record;
+  prog->targetRecord = rt;
   prog->targetLocal = form.targetLocal;
   prog->targetSlot = form.targetSlot;
   return prog;
@@ -4060,6 +4235,7 @@ class TFastBuilder {
         if (const TFastNode* f = CopyCompared(n, at)) return Sub(*f);
         if (const TFastNode* f = TextsCompared(n)) return Sub(*f);
         if (const TFastNode* f = TextCompared(n)) return Sub(*f);
+        if (const TFastNode* f = FieldTextCompared(n)) return Sub(*f);
         break;
       case kCmpX: {
         const Ref l = X(n.a), rr = X(n.b);
@@ -4151,6 +4327,58 @@ class TFastBuilder {
 
   // kCmpS node `n` as FastTextCmp runs it: an element of an array of strings on one side at
   // least, a literal, a STRING variable or such an element on the other; nil for other shapes.
+  // kCmpS node `n` as FastFieldTextCmp runs it: a STRING field of an array's record element on
+  // one side at least (a[j].name), a literal, a STRING variable, an element of an array of
+  // strings or such a field on the other; nil for other shapes.
+  const TFastNode* FieldTextCompared(const TNumNode& n) {
+    const auto field = [&](const TNumNode& m) {
+      return m.code == kElemS && m.field >= 0 && m.i == CSV_String && m.record && m.record->Kind == CSV_Record &&
+             m.direct && m.direct->VType && m.direct->VType->Kind == CSV_Array &&
+             GetTypeLink(static_cast<TTypeRec*>(m.direct->VType->Ext)) == m.record;
+    };
+    const auto side = [&](const TNumNode& m) {
+      if (m.code == kConstS) return m.text != nullptr;
+      if (m.code == kLoadS)
+        return m.field < 0 && m.direct && m.direct->VType && m.direct->VType->Kind == CSV_String;
+      if (m.code == kElemS && m.field < 0)
+        return m.i == CSV_String && m.direct && m.direct->VType && m.direct->VType->Kind == CSV_Array;
+      return field(m);
+    };
+    const TNumNode& ln = r_.nodes[static_cast<size_t>(n.a)];
+    const TNumNode& rn = r_.nodes[static_cast<size_t>(n.b)];
+    if (!side(ln) || !side(rn) || (!field(ln) && !field(rn))) return nullptr;
+    const auto make = [&](const TNumNode& m) -> const TFastNode* {
+      TFastNode& f = Add();
+      f.a.view = nullptr;
+      f.b.i = nullptr;
+      if (m.code == kConstS) {
+        f.copy.text = m.text.get();
+      } else if (m.code == kLoadS) {
+        f.copy.text = &m.direct->Str;
+      } else if (m.field < 0) {
+        f.a.view = View(m.direct, CSV_String);
+        f.b.i = VarPlusLiteral(r_.nodes, m.a, f.elemOff);
+        f.at = m.a;
+      } else {
+        f.a.view = View(m.direct, CSV_Record);
+        f.b.i = VarPlusLiteral(r_.nodes, m.a, f.elemOff);
+        f.at = m.a;
+        f.field.record = m.record;
+        f.field.place = m.field;
+        f.field.cache = nullptr;
+      }
+      return &f;
+    };
+    const TFastNode* l = make(ln);
+    const TFastNode* rr = make(rn);
+    TFastNode& f = Add();
+    f.fi = kFastFieldTextCmp[field(ln) ? 1 : 0][field(rn) ? 1 : 0];
+    f.a.sub = l;
+    f.b.sub = rr;
+    f.cmp = n.cmp;
+    return &f;
+  }
+
   const TFastNode* TextCompared(const TNumNode& n) {
     const auto side = [&](int16_t k) {
       const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
@@ -5226,6 +5454,124 @@ bool RunTextOfElements(TResolvedAssignment& r, TIfList* locals, TIfList* variabl
   return true;
 }
 
+// Whether records `dst` and `src` are both of type `rt` with fields of the kinds `kinds` (else a
+// copy is left to the tokens, which run the statement and raise what they raise).
+bool RecordsFit(const TIfVariant* dst, const TIfVariant* src, const TTypeRec* rt, const std::vector<uint16_t>& kinds) {
+  if (dst->VType != rt || src->VType != rt) return false;
+  const TIfList* de = dst->Elements();
+  const TIfList* se = src->Elements();
+  const auto n = static_cast<uint32_t>(kinds.size());
+  if (!de || !se || de->Count() != n || se->Count() != n) return false;
+  void* const* d = de->Data();
+  void* const* s = se->Data();
+  for (uint32_t i = 0; i < n; ++i) {
+    const auto* df = static_cast<const TIfVariant*>(d[i]);
+    const auto* sf = static_cast<const TIfVariant*>(s[i]);
+    if (!df || !sf || !df->VType || !sf->VType || df->VType->Kind != kinds[i] || sf->VType->Kind != kinds[i])
+      [[unlikely]]
+      return false;
+  }
+  return true;
+}
+
+// The fields of record `src` given to those of `dst` (RecordsFit) as Assign gives each its value:
+// a number stored in its kind, a CHAR's byte, a STRING's text, each field where it lies.
+void CopyFittingFields(TIfVariant* dst, const TIfVariant* src, const std::vector<uint16_t>& kinds) {
+  if (dst == src) return;  // a record given itself keeps every value
+  void* const* d = dst->Elements()->Data();
+  void* const* s = src->Elements()->Data();
+  const auto n = static_cast<uint32_t>(kinds.size());
+  for (uint32_t i = 0; i < n; ++i) {
+    auto* df = static_cast<TIfVariant*>(d[i]);
+    const auto* sf = static_cast<const TIfVariant*>(s[i]);
+    switch (kinds[i]) {
+      case CSV_UByte:
+      case CSV_SByte: df->V.tu8 = sf->V.tu8; break;
+      case CSV_UInt16:
+      case CSV_SInt16: df->V.tu16 = sf->V.tu16; break;
+      case CSV_Char: df->V.tchar = sf->V.tchar; break;
+      case CSV_String: df->Str = sf->Str; break;
+      // As SetReal stores GetReal's value: through EXTENDED and back.
+      case CSV_Real:
+      case CSV_Double: df->V.tdouble = static_cast<double>(static_cast<long double>(sf->V.tdouble)); break;
+      case CSV_Single: df->V.tsingle = static_cast<float>(static_cast<long double>(sf->V.tsingle)); break;
+      case CSV_Extended: df->V.textended = sf->V.textended; break;
+      case CSV_Bool: df->V.tbool = sf->V.tbool; break;
+      default: df->V.ts32 = sf->V.ts32; break;  // UINT32 and LONGINT
+    }
+  }
+}
+
+// The records of kFormRecordCopy `r` found into r.recordCopy's dst and src: the target first (a
+// record variable, or the element at its index), then the record read, both checked by
+// RecordsFit; false where an index is out of range or fails (a division by zero), or a record or
+// field is not as the copy was made for.
+bool FindRecordCopy(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun& c = CheckedRunIn(r, locals, variables, engine);
+  TIfVariant* dst = r.target;
+  if (r.targetIndex >= 0) {
+    const int32_t index =
+        r.targetIndexVar ? VarPlus(r.targetIndexVar, r.targetIndexOff) : EvalI<true>(r.targetIndex, c);
+    if (c.fail) return false;
+    dst = ViewElement(*r.targetView, index, CSV_Record, c);
+    if (!dst || (dst->Flags & 1)) return false;
+  }
+  const TNumNode& read = r.nodes[static_cast<size_t>(r.root)];
+  const TIfVariant* src = read.direct;
+  if (read.a >= 0) {
+    const TResolvedAssignment::TRecordCopy& rc = r.recordCopy;
+    const int32_t index = rc.sourceIndexVar ? VarPlus(rc.sourceIndexVar, rc.sourceIndexOff) : EvalI<true>(read.a, c);
+    if (c.fail) return false;
+    src = ViewElement(*rc.sourceView, index, CSV_Record, c);
+    if (!src) return false;
+  }
+  if (!RecordsFit(dst, src, r.targetRecord, r.recordCopy.kinds)) return false;
+  r.recordCopy.dst = dst;
+  r.recordCopy.src = src;
+  return true;
+}
+
+// kFormRecordCopy run checked: its records found, then every field copied; false, with nothing
+// written, where FindRecordCopy fails. With `undo`, the target's fields are kept first, for a
+// branch to restore.
+bool RunRecordCopy(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                   TPassUndo* undo) {
+  if (!FindRecordCopy(r, locals, variables, engine)) return false;
+  if (undo) undo->SaveRecord(r.recordCopy.dst);
+  CopyFittingFields(r.recordCopy.dst, r.recordCopy.src, r.recordCopy.kinds);
+  return true;
+}
+
+// kFormRecordCopy made ready for RunRecordCopy: a view of each array whose element it writes or
+// reads, the indexes where they are a LONGINT variable plus a literal.
+void PrepareRecordCopy(TResolvedAssignment& r) {
+  ClearPrepared(r);
+  ResetCheckedRun(r);
+  TResolvedAssignment::TRecordCopy& rc = r.recordCopy;
+  r.targetIndexVar = nullptr;
+  rc.sourceView = nullptr;
+  rc.sourceIndexVar = nullptr;
+  r.views.reserve(2);  // never moved once made
+  const auto view = [&](TIfVariant* arr) {
+    for (TElemView& v : r.views)
+      if (v.arr == arr) return &v;
+    TElemView& v = r.views.emplace_back();
+    v.arr = arr;
+    v.kind = CSV_Record;
+    return &v;
+  };
+  if (r.targetIndex >= 0) {
+    r.targetView = view(r.target);
+    r.targetIndexVar = VarPlusLiteral(r.nodes, r.targetIndex, r.targetIndexOff);
+  }
+  const TNumNode& read = r.nodes[static_cast<size_t>(r.root)];
+  if (read.a >= 0) {
+    rc.sourceView = view(read.direct);
+    rc.sourceIndexVar = VarPlusLiteral(r.nodes, read.a, rc.sourceIndexOff);
+  }
+  r.checked = &RunRecordCopy;
+}
+
 // kFormTextOfElements made ready for RunTextOfElements: each part's text where it lies, a call's
 // node (a direct call's or a function of texts'), an element's view (one per array and kind) and
 // its index where it is a LONGINT variable plus a literal.
@@ -5274,6 +5620,7 @@ void PrepareTextOfElements(TResolvedAssignment& r) {
 // A function of texts' LONGINT, BOOLEAN or CHAR value given to a variable (kFormTextCall, which
 // keeps the value it overwrites) is undone the same way.
 bool Undoable(const TResolvedAssignment& r) {
+  if (r.form == kFormRecordCopy) return true;  // its target's fields kept whole (TPassUndo::SaveRecord)
   if (r.form == kFormTextCall) return r.target && r.targetKind != CSV_String && !r.text;
   return r.form == 0 && !r.call && !r.text && r.target && r.scriptPtrs.empty();
 }
@@ -5421,7 +5768,14 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
   }
   const size_t checkedUpTo = taken ? r.thenChecked : r.elseChecked;
   size_t k = 0;
-  if (checkedUpTo) {
+  if (taken ? r.recordCopy.thenWhole : r.recordCopy.elseWhole) {
+    // Record copies alone, whose indexes none of them writes: each found and checked before any
+    // is made, so where one would fail nothing of the branch has run.
+    for (TResolvedAssignment& a : part)
+      if (!FindRecordCopy(a, locals, variables, engine)) return 0;
+    for (TResolvedAssignment& a : part) CopyFittingFields(a.recordCopy.dst, a.recordCopy.src, a.recordCopy.kinds);
+    k = part.size();
+  } else if (checkedUpTo) {
     // The branch's statements up to its last that may fail, each one's target kept: where one
     // fails, what the others wrote is restored and the pass stops before the if statement.
     size_t kept = 0;
@@ -6515,6 +6869,97 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     pureCalls = true;
     return 1;
   };
+  // A record copy (BuildRecordCopy's program `p`) resolved into `r` as kFormRecordCopy: only a
+  // statement of the loop's own list or of a branch of its if statement (`failHere`: the pass
+  // stops before it where it fails), in the loop's own frame; its variables and arrays found
+  // where they lie, each of the kind the program was made for.
+  const auto resolveRecordCopy = [&](const TNumProgram& p, TIfList* lcl, TResolvedAssignment& r,
+                                     bool failHere) -> int {
+    if (!failHere || lcl != locals || p.root < 0 || !p.targetRecord) return -1;
+    r.ForgetValue();
+    r.form = 0;
+    r.targetIndex = -1;
+    r.targetField = -1;
+    r.targetRecord = nullptr;
+    r.nodes.assign(p.nodes.begin(), p.nodes.end());
+    const auto arrayOf = [&](const TNumNode& n) -> TIfVariant* {
+      TIfVariant* av = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
+      return av && av->VType && av->VType->Kind == CSV_Array ? av : nullptr;
+    };
+    // Indexes of plain LONGINT variables (no var parameter, which may be a record's field) and
+    // literals alone: no record copy changes them.
+    r.recordCopy.fixedIndexes = true;
+    for (TNumNode& n : r.nodes) {
+      if (n.code != kRecord && n.code != kConstI && n.code != kNegI && n.code != kNotI && n.code != kAddI &&
+          n.code != kSubI && n.code != kMulI && n.code != kDivI && n.code != kModI &&
+          !(n.code == kLoadI && n.field < 0 && SlotValue(n.local ? lcl : Variables, n.slot) &&
+            SlotValue(n.local ? lcl : Variables, n.slot)->VType &&
+            SlotValue(n.local ? lcl : Variables, n.slot)->VType->Kind == CSV_SInt32))
+        r.recordCopy.fixedIndexes = false;
+      switch (n.code) {
+        case kConstI:
+        case kNegI:
+        case kNotI:
+        case kAddI:
+        case kSubI:
+        case kMulI:
+        case kDivI:
+        case kModI:
+          break;
+        case kLoadI:
+        case kLoadB: {
+          TIfVariant* lv = n.field < 0 ? GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot)) : nullptr;
+          if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Bool)) return -1;
+          n.direct = lv;
+          break;
+        }
+        case kElemI:
+        case kElemB:
+          if (!(n.direct = arrayOf(n))) return -1;
+          break;
+        case kRecord: {
+          if (n.a < 0) {
+            // A plain record variable of the type (a var parameter's is left to the tokens).
+            TIfVariant* v = SlotValue(n.local ? lcl : Variables, n.slot);
+            if (!v || v->VType != p.targetRecord) return -1;
+            n.direct = v;
+          } else {
+            n.direct = arrayOf(n);
+            if (!n.direct || GetTypeLink(static_cast<TTypeRec*>(n.direct->VType->Ext)) != p.targetRecord) return -1;
+          }
+          break;
+        }
+        default:
+          return -1;
+      }
+    }
+    TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
+    if (!v || (v->Flags & 1)) return -1;
+    if (p.targetIndex < 0) {
+      if (v->VType != p.targetRecord) return -1;
+      r.target = v;
+    } else {
+      TIfVariant* av = GetVarLink(v);
+      if (!av || (av->Flags & 1) || !av->VType || av->VType->Kind != CSV_Array ||
+          GetTypeLink(static_cast<TTypeRec*>(av->VType->Ext)) != p.targetRecord)
+        return -1;
+      r.target = av;
+      r.targetIndex = p.targetIndex;
+    }
+    if (!p.targetLocal) kept.globals.push_back(p.targetSlot);
+    if (!PlainRecordFields(p.targetRecord, r.recordCopy.kinds, r.recordCopy.texts)) return -1;
+    r.root = p.root;
+    r.targetKind = CSV_Record;
+    r.targetRecord = p.targetRecord;
+    r.form = kFormRecordCopy;
+    r.mayFail = true;
+    programNesting = std::max(programNesting, p.nesting);
+    if (p.elements) {
+      elements = true;
+      elementNesting = std::max(elementNesting, p.nesting);
+    }
+    return 1;
+  };
   resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) -> int {
     // Elements only where the statement's failure can stop the pass before it, and no script
     // routine is called that could resize an array (checked once all is resolved).
@@ -7068,6 +7513,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // case statement around it (its condition resolved first, at this level).
     pureLevel = 1 + ifNesting;
     r.thenExits = r.elseExits = false;
+    r.recordCopy.thenWhole = r.recordCopy.elseWhole = false;
     if (e.tryStatement) {
       // Its statements run whole inside the try: none of them may stop the pass inside it (an
       // element out of range is the try's to catch); in the loop's own list the pass may stop
@@ -7233,6 +7679,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       };
       r.thenChecked = lastChecked(r.thenPart);
       r.elseChecked = lastChecked(r.elsePart);
+      // A branch of record copies alone whose indexes none of them changes: found and checked
+      // all before any is made (RunStoppingBranch), none then to be undone.
+      const auto copiesAlone = [](const std::vector<TResolvedAssignment>& part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](const TResolvedAssignment& a) {
+          return a.form == kFormRecordCopy && a.recordCopy.fixedIndexes;
+        });
+      };
+      r.recordCopy.thenWhole = copiesAlone(r.thenPart) && !r.thenContinues && !r.thenExits;
+      r.recordCopy.elseWhole = copiesAlone(r.elsePart) && !r.elseContinues && !r.elseExits;
       if (r.thenChecked || r.elseChecked) r.mayFail = true;
       undoSize = std::max<size_t>(undoSize, std::max(r.thenChecked, r.elseChecked));
       // As IfStatement calls the hook: the taken branch's statements, the else part's own call,
@@ -7247,8 +7702,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (conditionCalls && (r.thenStops || r.elseStops || r.mayFail)) return -1;
       // A nested if statement that may fail runs checked as the last checked statement of its
       // branch, with no room of its own to undo what its branches wrote: at most one statement
-      // of each of its branches may fail (the first, so nothing before it needs undoing).
-      if (nestedFails && (r.thenChecked > 1 || r.elseChecked > 1)) return -1;
+      // of each of its branches may fail (the first, so nothing before it needs undoing), or
+      // the branch is record copies found and checked all before any is made.
+      if (nestedFails && ((r.thenChecked > 1 && !r.recordCopy.thenWhole) ||
+                          (r.elseChecked > 1 && !r.recordCopy.elseWhole)))
+        return -1;
       all.push_back(&r);
       return 1;
     }
@@ -7275,12 +7733,17 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
           e.passNumeric = BuildNumeric(na, lcl, Variables);
           if (!e.passNumeric) e.passNumeric = BuildConcat(na, lcl, Variables);
+          // A record variable given a whole record.
+          if (!e.passNumeric) e.passNumeric = BuildRecordCopy(na, lcl, Variables);
         } else if (TNumericAssignment ea; CompiledAssignmentNumeric(e.assignment, ea)) {
           // An element of an array of strings given a literal or grown by one.
           std::string literal;
           if ((e.passNumeric = BuildTextElement(ea, lcl, Variables, literal))) {
             e.passString = std::make_shared<TStringAssignment>();
             e.passString->literal = std::move(literal);
+          } else {
+            // An element of an array of records given a whole record.
+            e.passNumeric = BuildRecordCopy(ea, lcl, Variables);
           }
         } else if (TTextEditForm tf; CompiledTextEdit(e.assignment, tf)) {
           // Delete, Insert or StrSet called alone: its LONGINT arguments' programs.
@@ -7300,6 +7763,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         return 1;
       }
       if (e.passEdit) return resolveTextEdit(*e.passEdit, lcl, failHere, r);
+      if (e.passNumeric && !e.passString && e.passNumeric->targetKind == CSV_Record)
+        return resolveRecordCopy(*e.passNumeric, lcl, r, failHere);
       if (e.passString && e.passNumeric && e.passNumeric->targetKind == CSV_String &&
           e.passNumeric->targetIndex >= 0) {
         // An element of an array of strings: only where its index out of range can stop the
@@ -7543,7 +8008,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         ClearPrepared(a);
         a.exec = &RunTextEdit;
         a.checked = &RunTextEditChecked;
-      } else
+      } else if (a.form == kFormRecordCopy)
+        PrepareRecordCopy(a);
+      else
         PrepareFast(a);
       for (TElemView& v : a.views) plan.views.push_back(&v);
       return true;
@@ -7575,6 +8042,20 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // A called body could resize what the passes' elements read.
     if (elements && (objects || (scriptCalls && !elementCalls) || (elementCalls && pureCalls))) return -1;
     prepareAll(plan.cond);
+  }
+  // Record copies move texts between STRING fields: the bounds the string limit's checks work
+  // out read what texts hold as the passes start, so beside statements that write or put texts
+  // together the passes are left to the tokens.
+  if (std::any_of(all.begin(), all.end(),
+                  [](const TResolvedAssignment* r) { return r->form == kFormRecordCopy && r->recordCopy.texts; })) {
+    for (const TResolvedAssignment* r : all)
+      if (r->text || r->form == kFormTextElement || r->form == kFormTextOfElements || r->form == kFormTextGrows ||
+          r->form == kFormTextCall)
+        return -1;
+    if (pureCalls || PutsTextsTogether(run)) return -1;
+    if (!var && std::any_of(plan.cond.nodes.begin(), plan.cond.nodes.end(),
+                            [](const TNumNode& n) { return n.code == kCatS; }))
+      return -1;
   }
   return 1;
   }();
@@ -7996,7 +8477,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       const uint64_t pureMark = pureTurns_;
       int got;
       if ((r.form == 0 || r.form == kFormTextElement || r.form == kFormTextOfElements || r.form == kFormTextCall ||
-           r.form == kFormTextEdit) &&
+           r.form == kFormTextEdit || r.form == kFormRecordCopy) &&
           r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
         got = r.checked(r, locals, Variables, this, nullptr) ? 1 : 0;

@@ -86,6 +86,21 @@ const Case kCases[] = {
      "until q >= n; Result := c end;\n"
      "begin r := Grade(300); Writeln(IntToStr(r) + ' ' + IntToStr(Grade(5))) end.",
      0},
+    // Records exchanged whole in a nested if's branch (found and checked all before any copy),
+    // sorted by a number then by a name; and the same with an index out of range late.
+    {"type TP = record name: string; n: Longint; end; var a: array of TP; t: TP; i, j, m: Longint; s: string;\n"
+     "begin m := 40; SetArrayLength(a, m); for i := 0 to m - 1 do begin a[i].name := 'n' + IntToStr((i * 7919) mod 101);\n"
+     "a[i].n := i mod 6 end; for i := 0 to m - 2 do for j := 0 to m - 2 - i do if a[j].n <> a[j + 1].n then begin\n"
+     "if a[j].n > a[j + 1].n then begin t := a[j]; a[j] := a[j + 1]; a[j + 1] := t end end\n"
+     "else if a[j].name > a[j + 1].name then begin t := a[j]; a[j] := a[j + 1]; a[j + 1] := t end;\n"
+     "for i := 0 to m - 1 do s := s + a[i].name + IntToStr(a[i].n) + ' '; Writeln(s) end.",
+     0},
+    {"type TP = record name: string; n: Longint; end; var a: array of TP; t: TP; i, j, m: Longint;\n"
+     "begin m := 30; SetArrayLength(a, m); for i := 0 to m - 1 do begin a[i].name := 'n' + IntToStr((i * 13) mod 31);\n"
+     "a[i].n := i mod 4 end; for i := 0 to m - 2 do for j := 0 to m - 2 - i do if a[j].n = 0 then a[j].n := 5\n"
+     "else if a[j].n > a[j + 1].n then begin t := a[j]; a[j] := a[j + 1]; a[j + i div 20 + 1] := t end;\n"
+     "Writeln(a[0].name + a[m - 1].name) end.",
+     script::EOutOfRange},
     // Fields of records held in an array in the nested condition, out of range late.
     {"type TP = record x, y: Longint; end; var p: array of TP; i, s: Longint;\n"
      "begin SetArrayLength(p, 8); for i := 0 to 7 do begin p[i].x := i mod 3; p[i].y := i * 2 end;\n"
