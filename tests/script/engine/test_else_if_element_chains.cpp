@@ -98,7 +98,7 @@ const Case kCases[] = {
     {"type TP = record name: string; n: Longint; end; var a: array of TP; t: TP; i, j, m: Longint;\n"
      "begin m := 30; SetArrayLength(a, m); for i := 0 to m - 1 do begin a[i].name := 'n' + IntToStr((i * 13) mod 31);\n"
      "a[i].n := i mod 4 end; for i := 0 to m - 2 do for j := 0 to m - 2 - i do if a[j].n = 0 then a[j].n := 5\n"
-     "else if a[j].n > a[j + 1].n then begin t := a[j]; a[j] := a[j + 1]; a[j + i div 20 + 1] := t end;\n"
+     "else if a[j].n > a[j + 1].n then begin t := a[j]; a[j] := a[j + 1]; a[j + 1 + j div 9 * 40] := t end;\n"
      "Writeln(a[0].name + a[m - 1].name) end.",
      script::EOutOfRange},
     // Fields of records held in an array in the nested condition, out of range late.
