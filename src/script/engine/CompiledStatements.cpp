@@ -109,6 +109,15 @@ enum TNumCode : uint8_t {
   // A CHAR field of an array's record element, as kElemS reads its STRING field: only as the
   // other side of kCmpC, as kLoadC.
   kElemC,
+  // The byte of the CHAR variable or field at `a` (kLoadC), unsigned: Ord of it, or the value
+  // a CHAR target is given (CharAssignment).
+  kOrdK,
+  // The CHAR variable or field at `a` (kLoadC) compared with `b` as Comparison compares them:
+  // `b` a string literal, a STRING variable (kLoadS) or another CHAR one (kLoadC). `i` 0 the
+  // character on the left (a text on the right must have one byte: a literal of another length
+  // is left to the tokens, a variable's fails the run), 1 on the right (the text on the left
+  // ordered by CompareTexts against the character's text of one).
+  kCmpK,
 };
 
 // kPureS's function (RunPureInPass's handle), its LONGINT arguments' nodes and the level of the
@@ -198,6 +207,9 @@ struct TNumProgram {
   bool realCalls = false;
   // Texts put together among the operations (kCatS): for whole passes only, which bound them.
   bool texts = false;
+  // The target is a CHAR variable given a byte (BuildCharAssignment): stored as a BYTE target
+  // (targetKind CSV_UByte) is, the two sharing the value's byte.
+  bool charTarget = false;
 };
 
 constexpr size_t kMaxRegisters = 16;
@@ -672,7 +684,7 @@ int16_t AddNode(TNumProgram& prog, TNumCode code, int16_t a, int16_t b) {
 }
 
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
-                     TNumValue& result, char realLiterals = 'X');
+                     TNumValue& result, char realLiterals = 'X', bool charValue = false);
 
 size_t CallLongest(const TNumProgram& p, const TCallPlan& call);
 
@@ -830,12 +842,37 @@ bool BuildRealCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals,
   return true;
 }
 
+// A CHAR variable or field (kLoadC, 'K') compared with a string literal, a STRING variable or
+// another CHAR variable or field (kCmpK), its node added to `prog`; -1 for any other shape. The
+// variables are read as the comparison is made: no script function may run before it (the
+// tokens read a variable where it stands in the text, ahead of any call after it).
+int16_t CharComparisonNode(TNumProgram& prog, const TNumValue& l, const TNumValue& r, TPerformType op) {
+  if (!prog.sites.empty()) return -1;
+  const bool charLeft = l.type == 'K';
+  const TNumValue& ch = charLeft ? l : r;
+  const TNumValue& other = charLeft ? r : l;
+  if (ch.type != 'K' || prog.nodes[static_cast<size_t>(ch.node)].code != kLoadC) return -1;
+  const TNumNode& o = prog.nodes[static_cast<size_t>(other.node)];
+  if (other.type == 'K') {
+    if (o.code != kLoadC) return -1;
+  } else if (other.type != 'S' || (o.code != kLoadS && o.code != kConstS) || (o.code == kConstS && !o.text)) {
+    return -1;
+  } else if (charLeft && o.code == kConstS && o.text->size() != 1) {
+    return -1;  // Comparison fails at a CHAR against a text of another length: the tokens raise it
+  }
+  const int16_t made = AddNode(prog, kCmpK, ch.node, other.node);
+  prog.nodes[static_cast<size_t>(made)].cmp = op;
+  prog.nodes[static_cast<size_t>(made)].i = charLeft ? 0 : 1;
+  return made;
+}
+
 // The nodes of `form`'s expression added to `prog`; false when a kind or an operation is not
 // one EvalNumeric takes. `realLiterals` 'D': the expression's real literals take a REAL or
 // DOUBLE target's type, as calc types literals by the variable it evaluates into (brackets
-// evaluate into a holder of no type, so theirs are EXTENDED).
+// evaluate into a holder of no type, so theirs are EXTENDED). With `charValue`, a CHAR variable
+// or field alone ('K') is a value too, for a caller that takes its byte (Ord, a CHAR target).
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
-                     TNumValue& result, char realLiterals) {
+                     TNumValue& result, char realLiterals, bool charValue) {
   if (form.operands.empty() || form.operands.size() > kMaxRegisters || prog->nodes.size() > 256) return false;
   using Value = TNumValue;
   std::vector<Value> stack;
@@ -939,8 +976,18 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
             f.resultType->Kind != CSV_SInt32)
           return false;
         Value ch{};
-        if (!BuildExpression(prog, *f.args[0].num, locals, variables, ch) || ch.type != 'H') return false;
-        v = Value{node(kOrdC, ch.node, -1), 'I'};
+        if (!BuildExpression(prog, *f.args[0].num, locals, variables, ch, 'X', true)) return false;
+        if (ch.type == 'K' && prog->nodes[static_cast<size_t>(ch.node)].code == kLoadC)
+        {
+          // A CHAR variable's or field's byte, worked out in place as a call is (the tokens'
+          // call leaves the error record clear).
+          v = Value{node(kOrdK, ch.node, -1), 'I'};
+          prog->realCalls = true;
+        }
+        else if (ch.type == 'H')
+          v = Value{node(kOrdC, ch.node, -1), 'I'};
+        else
+          return false;
         ++prog->nesting;
       } else if (o.kind == 4) {
         // A direct call of LONGINT or STRING result on string, LONGINT and EXTENDED arguments.
@@ -1062,6 +1109,12 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
       stack.back() = Value{made, 'B'};
       continue;
     }
+    if ((l.type == 'K' || r.type == 'K') && IsComparison(op)) {
+      const int16_t made = CharComparisonNode(*prog, l, r, op);
+      if (made < 0) return false;
+      stack.back() = Value{made, 'B'};
+      continue;
+    }
     // A CHAR variable in any other operation is left to the tokens.
     if (l.type == 'K' || r.type == 'K') return false;
     if (l.type == 'H' || r.type == 'H') {
@@ -1161,7 +1214,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
     }
     stack.back() = out;
   }
-  if (stack.size() != 1 || stack[0].type == 'K') return false;
+  if (stack.size() != 1 || (stack[0].type == 'K' && !charValue)) return false;
   result = stack[0];
   return true;
 }
@@ -1231,6 +1284,39 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
     return nullptr;
   prog->root = result.node;
   prog->targetKind = tk;
+  prog->targetLocal = form.targetLocal;
+  prog->targetSlot = form.targetSlot;
+  return prog;
+}
+
+// A CHAR variable given a string literal of one character, StrGet's character or another CHAR
+// variable's or field's, for whole passes only: the character's byte as LONGINT operations
+// (kConstI, kOrdC, kOrdK), stored as into a BYTE. A literal of another length (Assign fails at
+// it), Chr's character (a form of its own) and anything else are nil.
+std::shared_ptr<TNumProgram> BuildCharAssignment(const TNumericAssignment& form, TIfList* locals,
+                                                 TIfList* variables) {
+  if (form.targetIndex || form.targetField >= 0) return nullptr;
+  TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
+  if (!target || !target->VType || target->VType->Kind != CSV_Char) return nullptr;
+  auto prog = std::make_shared<TNumProgram>();
+  TNumValue v{};
+  if (!BuildExpression(prog.get(), form, locals, variables, v, 'X', true)) return nullptr;
+  const TNumNode& n = prog->nodes[static_cast<size_t>(v.node)];
+  int16_t root = -1;
+  if (v.type == 'H') {
+    root = AddNode(*prog, kOrdC, v.node, -1);
+  } else if (v.type == 'K' && n.code == kLoadC) {
+    root = AddNode(*prog, kOrdK, v.node, -1);
+  } else if (v.type == 'S' && n.code == kConstS && n.text && n.text->size() == 1) {
+    const auto byte = static_cast<unsigned char>((*n.text)[0]);
+    root = AddNode(*prog, kConstI, -1, -1);
+    prog->nodes[static_cast<size_t>(root)].i = byte;
+  } else {
+    return nullptr;
+  }
+  prog->root = root;
+  prog->targetKind = CSV_UByte;
+  prog->charTarget = true;
   prog->targetLocal = form.targetLocal;
   prog->targetSlot = form.targetSlot;
   return prog;
@@ -1539,6 +1625,44 @@ long double EvalX(int16_t at, TNumRun& c) {
   }
 }
 
+// kCmpK worked out as Comparison works it out: the character's byte against another's, or
+// against a text of one byte (another length failing the run, where Comparison raises its error)
+// with the character on the left; a text on the left ordered against the character's text of
+// one as CompareTexts orders them.
+template <bool D>
+int32_t CharComparison(const TNumNode& n, TNumRun& c) {
+  const TIfVariant* cv = LoadOf<D>(c.nodes[n.a], c, CSV_Char);
+  if (!cv) return 0;
+  const char ch = cv->V.tchar;
+  const TNumNode& o = c.nodes[n.b];
+  const auto u = static_cast<unsigned char>(ch);
+  if (o.code == kLoadC) {
+    const TIfVariant* ov = LoadOf<D>(o, c, CSV_Char);
+    if (!ov) return 0;
+    const auto w = static_cast<unsigned char>(ov->V.tchar);
+    return ComparisonHolds(u == w ? 0 : u < w ? -1 : 1, n.cmp) ? 1 : 0;
+  }
+  const std::string* t = o.code == kConstS ? o.text.get() : nullptr;
+  if (o.code == kLoadS) {
+    const TIfVariant* sv = LoadOf<D>(o, c, CSV_String);
+    if (!sv) return 0;
+    t = &sv->Str;
+  }
+  if (!t) {
+    c.fail = true;
+    return 0;
+  }
+  if (n.i == 0) {
+    if (t->size() != 1) {
+      c.fail = true;
+      return 0;
+    }
+    const auto w = static_cast<unsigned char>((*t)[0]);
+    return ComparisonHolds(u == w ? 0 : u < w ? -1 : 1, n.cmp) ? 1 : 0;
+  }
+  return ComparisonHolds(CompareTexts(*t, std::string_view(&ch, 1)), n.cmp) ? 1 : 0;
+}
+
 // Operands of LONGINT operators read in place when they are literals or variables.
 template <bool D>
 [[gnu::always_inline]] inline int32_t OperandI(int16_t at, TNumRun& c) {
@@ -1658,6 +1782,12 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       const TIfVariant* r = DirectCallResult<D>(c.nodes[n.a], c);
       return r && !c.fail ? static_cast<uint8_t>(r->V.tchar) : 0;
     }
+    case kOrdK: {
+      const TIfVariant* v = LoadOf<D>(c.nodes[n.a], c, CSV_Char);
+      return v ? static_cast<uint8_t>(v->V.tchar) : 0;
+    }
+    case kCmpK:
+      return CharComparison<D>(n, c);
     default:
       c.fail = true;
       return 0;
@@ -2336,6 +2466,8 @@ bool CannotFail(const TNumProgram& p, bool failing = false) {
   for (const TCallPlan& c : p.calls)
     if (!DirectFunctionCannotFail(c.fn)) return false;
   for (const TNumNode& n : p.nodes) {
+    // A CHAR against a STRING variable's text, which may not have one byte.
+    if (n.code == kCmpK && n.i == 0 && p.nodes[static_cast<size_t>(n.b)].code == kLoadS) return false;
     if (n.code != kDivI && n.code != kModI && n.code != kDivX) continue;
     const TNumNode& d = p.nodes[static_cast<size_t>(n.b)];
     if (n.code == kDivX) {
@@ -3015,6 +3147,22 @@ template <uint8_t K>
 int32_t FastStrGetOrd(const TFastNode& n, TNumRun& c) {
   const int ch = FastCharAt<K>(n, c);
   return ch < 0 ? 0 : ch;
+}
+
+// kOrdK: the byte of a CHAR variable (`a.b8`, where it lies), unsigned.
+int32_t FastCharByte(const TFastNode& n, TNumRun&) { return *n.a.b8; }
+
+// kCmpK against a literal (`b.ki` and `elemOff` as FastStrGetCmp takes them) or another CHAR
+// variable (`b.b8`), the variable `a.b8` on the left (the comparison turned round where it
+// stood on the right).
+int32_t FastCharCmpLiteral(const TFastNode& n, TNumRun&) {
+  const int ch = *n.a.b8;
+  const int32_t k = n.b.ki;
+  return ComparisonHolds(ch != k ? (ch < k ? -1 : 1) : n.elemOff, n.cmp) ? 1 : 0;
+}
+int32_t FastCharCmpChar(const TFastNode& n, TNumRun&) {
+  const int ch = *n.a.b8, k = *n.b.b8;
+  return ComparisonHolds(ch != k ? (ch < k ? -1 : 1) : 0, n.cmp) ? 1 : 0;
 }
 
 constexpr TFastI kFastStrGetCmp[3] = {&FastStrGetCmp<0>, &FastStrGetCmp<1>, &FastStrGetCmp<2>};
@@ -3998,6 +4146,10 @@ class TFastBuilder {
       case kOrdC:
         if (const TFastNode* f = CharRead(n)) return Sub(*f);
         break;
+      case kOrdK:
+      case kCmpK:
+        if (const TFastNode* f = CharVariableRead(n)) return Sub(*f);
+        break;
       case kCmpS:
         if (const TFastNode* f = CopyCompared(n, at)) return Sub(*f);
         if (const TFastNode* f = TextsCompared(n)) return Sub(*f);
@@ -4128,6 +4280,57 @@ class TFastBuilder {
     f.a.sub = l;
     f.b.sub = rr;
     f.cmp = n.cmp;
+    return &f;
+  }
+
+  // kOrdK or kCmpK node `n` as FastCharByte, FastCharCmpLiteral or FastCharCmpChar run it: a
+  // CHAR variable or field resolved where it lies, against a literal or another such CHAR; nil
+  // for other shapes (a STRING variable's text, which may fail).
+  const TFastNode* CharVariableRead(const TNumNode& n) {
+    const auto byteOf = [&](int16_t k) -> const uint8_t* {
+      const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
+      if (m.code != kLoadC || !m.direct || !m.direct->VType || m.direct->VType->Kind != CSV_Char) return nullptr;
+      return reinterpret_cast<const uint8_t*>(&m.direct->V.tchar);
+    };
+    const uint8_t* ch = byteOf(n.a);
+    if (!ch) return nullptr;
+    if (n.code == kOrdK) {
+      TFastNode& f = Add();
+      f.fi = &FastCharByte;
+      f.a.b8 = ch;
+      return &f;
+    }
+    const TNumNode& o = r_.nodes[static_cast<size_t>(n.b)];
+    TPerformType cmp = n.cmp;
+    if (o.code == kLoadC) {
+      const uint8_t* other = byteOf(n.b);
+      if (!other) return nullptr;
+      if (n.i != 0) cmp = TurnedRound(n.cmp);
+      TFastNode& f = Add();
+      f.fi = &FastCharCmpChar;
+      f.a.b8 = ch;
+      f.b.b8 = other;
+      f.cmp = cmp;
+      return &f;
+    }
+    if (o.code != kConstS || !o.text) return nullptr;
+    const std::string& t = *o.text;
+    int32_t k = 0, eq = 0;
+    if (n.i == 0) {
+      if (t.size() != 1) return nullptr;
+      k = static_cast<unsigned char>(t[0]);
+    } else {
+      // The literal on the left: the comparison turned round, the literal's order taken back.
+      cmp = TurnedRound(n.cmp);
+      k = t.empty() ? -1 : static_cast<unsigned char>(t[0]);
+      eq = t.size() > 1 ? -1 : 0;
+    }
+    TFastNode& f = Add();
+    f.fi = &FastCharCmpLiteral;
+    f.a.b8 = ch;
+    f.b.ki = k;
+    f.elemOff = eq;
+    f.cmp = cmp;
     return &f;
   }
 
@@ -6441,7 +6644,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         r.targetIndex = p.targetIndex;
         r.targetField = p.targetField;
         r.targetRecord = p.targetRecord;
-      } else if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) {
+      } else if (!target || (target->Flags & 1) || !target->VType ||
+                 target->VType->Kind != (p.charTarget ? static_cast<uint16_t>(CSV_Char) : p.targetKind)) {
         return -1;
       }
     }
@@ -7053,7 +7257,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         e.passTried = true;
         TStringAssignment sa;
         TNumericAssignment na;
-        if (CompiledAssignmentString(e.assignment, sa) &&
+        if (CompiledAssignmentPassNumeric(e.assignment, na) && (e.passNumeric = BuildCharAssignment(na, lcl, Variables))) {
+          // A CHAR variable given a character: its byte stored as a number is.
+        } else if (CompiledAssignmentString(e.assignment, sa) &&
             ((sa.append && sa.appendKind != 1) || sa.givenLiteral ||
              (e.passNumeric = BuildStringCall(sa.call, lcl, Variables, true)))) {
           // Another variable's text and what follows it: a concatenation where that variable
