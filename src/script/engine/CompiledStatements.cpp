@@ -1289,10 +1289,10 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
   return prog;
 }
 
-// A CHAR variable given a string literal of one character, StrGet's character or another CHAR
-// variable's or field's, for whole passes only: the character's byte as LONGINT operations
-// (kConstI, kOrdC, kOrdK), stored as into a BYTE. A literal of another length (Assign fails at
-// it), Chr's character (a form of its own) and anything else are nil.
+// A CHAR variable given a string literal of one character, StrGet's character, another CHAR
+// variable's or field's or Chr's, for whole passes only: the character's byte as LONGINT
+// operations (kConstI, kOrdC, kOrdK, Chr's argument), stored as into a BYTE. A literal of another
+// length (Assign fails at it) and anything else are nil.
 std::shared_ptr<TNumProgram> BuildCharAssignment(const TNumericAssignment& form, TIfList* locals,
                                                  TIfList* variables) {
   if (form.targetIndex || form.targetField >= 0) return nullptr;
@@ -1307,6 +1307,14 @@ std::shared_ptr<TNumProgram> BuildCharAssignment(const TNumericAssignment& form,
     root = AddNode(*prog, kOrdC, v.node, -1);
   } else if (v.type == 'K' && n.code == kLoadC) {
     root = AddNode(*prog, kOrdK, v.node, -1);
+  } else if (v.type == 'C' && n.code == kCallStr && n.slot < prog->calls.size() &&
+             DirectIsChr(prog->calls[n.slot].fn) && prog->calls[n.slot].args.size() == 1 &&
+             prog->calls[n.slot].args[0].kind == 2) {
+    // Chr of LONGINT operations: their value, whose low byte the BYTE target keeps as Chr keeps
+    // it. The call is not made (it cannot fail; its plan stays unused), worked out in place as a
+    // call is (the tokens' call leaves the error record clear, its levels counted already).
+    root = prog->calls[n.slot].args[0].node;
+    prog->realCalls = true;
   } else if (v.type == 'S' && n.code == kConstS && n.text && n.text->size() == 1) {
     const auto byte = static_cast<unsigned char>((*n.text)[0]);
     root = AddNode(*prog, kConstI, -1, -1);
@@ -2593,6 +2601,7 @@ union TFastOperand {
   const long double* x;
   TElemView* view;  // an array variable whose element is read (the index in the other operand)
   const uint8_t* b8;  // a BOOLEAN variable's value
+  const uint64_t* bits;  // 256 bits, one for each byte (FastCharInSet)
   long double k;
   int32_t ki;
   TFastOperand() : k(0) {}
@@ -3165,6 +3174,12 @@ int32_t FastCharCmpChar(const TFastNode& n, TNumRun&) {
   return ComparisonHolds(ch != k ? (ch < k ? -1 : 1) : 0, n.cmp) ? 1 : 0;
 }
 
+// A condition of one CHAR variable (`a.b8`) looked up by its byte in the bits `b.bits`.
+int32_t FastCharInSet(const TFastNode& n, TNumRun&) {
+  const unsigned ch = *n.a.b8;
+  return static_cast<int32_t>((n.b.bits[ch >> 6] >> (ch & 63)) & 1);
+}
+
 constexpr TFastI kFastStrGetCmp[3] = {&FastStrGetCmp<0>, &FastStrGetCmp<1>, &FastStrGetCmp<2>};
 constexpr TFastI kFastStrGetOrd[3] = {&FastStrGetOrd<0>, &FastStrGetOrd<1>, &FastStrGetOrd<2>};
 constexpr TFastI kFastStrGetCmpChar[3] = {&FastStrGetCmpChar<0>, &FastStrGetCmpChar<1>, &FastStrGetCmpChar<2>};
@@ -3532,6 +3547,9 @@ struct TResolvedAssignment {
   std::vector<TElemView> views;
   // Where the handlers' object element fields lay (ViewObjectField), one for each such node.
   std::deque<TObjectFieldCache> objectFields;
+  // The bytes for which a condition of one CHAR variable holds (FastCharInSet), one for each
+  // such handler.
+  std::deque<std::array<uint64_t, 4>> charSets;
   // The element target's index where it is a LONGINT variable plus a literal (VarPlusLiteral).
   const int32_t* targetIndexVar = nullptr;
   int32_t targetIndexOff = 0;
@@ -4051,6 +4069,7 @@ class TFastBuilder {
     r_.views.clear();
     r_.views.reserve(r_.nodes.size() + 1);
     r_.objectFields.clear();
+    r_.charSets.clear();
   }
 
   // The view of array variable `arr` for elements of kind `kind`: one per array and kind.
@@ -4167,6 +4186,7 @@ class TFastBuilder {
         return Sub(f);
       }
       case kNotB: {
+        if (const TFastNode* f = CharSet(at)) return Sub(*f);
         const TNumNode& m = r_.nodes[static_cast<size_t>(n.a)];
         if (m.code == kLoadB && m.direct) {
           TFastNode& f = Add();
@@ -4178,6 +4198,7 @@ class TFastBuilder {
       }
       case kAndB:
       case kOrB: {
+        if (const TFastNode* f = CharSet(at)) return Sub(*f);
         const TFastNode* l = AsSubI(I(n.a));
         const TFastNode* rr = AsSubI(I(n.b));
         TFastI fn = n.code == kAndB ? &FastAndOrB<true> : &FastAndOrB<false>;
@@ -4281,6 +4302,54 @@ class TFastBuilder {
     f.b.sub = rr;
     f.cmp = n.cmp;
     return &f;
+  }
+
+  // Node `at`, an and, or or not over comparisons of one CHAR variable with literals (kCmpK), as
+  // FastCharInSet runs it: nothing in it fails or has an effect (both sides of and and or are
+  // worked out, as calc works them out), so its value is a function of the variable's byte, worked
+  // out here for every byte; nil for other shapes.
+  const TFastNode* CharSet(int16_t at) {
+    const uint8_t* var = nullptr;
+    if (!CharSetShape(at, var, 0) || !var) return nullptr;
+    std::array<uint64_t, 4>& bits = r_.charSets.emplace_back();
+    bits.fill(0);
+    for (unsigned b = 0; b < 256; ++b)
+      if (CharSetHolds(at, static_cast<unsigned char>(b))) bits[b >> 6] |= uint64_t{1} << (b & 63);
+    TFastNode& f = Add();
+    f.fi = &FastCharInSet;
+    f.a.b8 = var;
+    f.b.bits = bits.data();
+    return &f;
+  }
+  bool CharSetShape(int16_t at, const uint8_t*& var, int depth) const {
+    if (at < 0 || depth > 32) return false;
+    const TNumNode& n = r_.nodes[static_cast<size_t>(at)];
+    if (n.code == kAndB || n.code == kOrB) return CharSetShape(n.a, var, depth + 1) && CharSetShape(n.b, var, depth + 1);
+    if (n.code == kNotB) return CharSetShape(n.a, var, depth + 1);
+    if (n.code != kCmpK) return false;
+    const TNumNode& v = r_.nodes[static_cast<size_t>(n.a)];
+    const TNumNode& o = r_.nodes[static_cast<size_t>(n.b)];
+    if (v.code != kLoadC || !v.direct || !v.direct->VType || v.direct->VType->Kind != CSV_Char || o.code != kConstS ||
+        !o.text || (n.i == 0 && o.text->size() != 1))
+      return false;
+    const auto* here = reinterpret_cast<const uint8_t*>(&v.direct->V.tchar);
+    if (var && var != here) return false;
+    var = here;
+    return true;
+  }
+  // The value of node `at` (of CharSetShape's shape) for the byte `ch`, as EvalI works it out.
+  bool CharSetHolds(int16_t at, unsigned char ch) const {
+    const TNumNode& n = r_.nodes[static_cast<size_t>(at)];
+    if (n.code == kAndB) return CharSetHolds(n.a, ch) && CharSetHolds(n.b, ch);
+    if (n.code == kOrB) return CharSetHolds(n.a, ch) || CharSetHolds(n.b, ch);
+    if (n.code == kNotB) return !CharSetHolds(n.a, ch);
+    const std::string& t = *r_.nodes[static_cast<size_t>(n.b)].text;
+    const char c = static_cast<char>(ch);
+    if (n.i == 0) {
+      const auto w = static_cast<unsigned char>(t[0]);
+      return ComparisonHolds(ch == w ? 0 : ch < w ? -1 : 1, n.cmp);
+    }
+    return ComparisonHolds(CompareTexts(t, std::string_view(&c, 1)), n.cmp);
   }
 
   // kOrdK or kCmpK node `n` as FastCharByte, FastCharCmpLiteral or FastCharCmpChar run it: a

@@ -77,6 +77,8 @@ bool DirectFunctionMayStop(TDirectFunction fn);
 // StrGet (a character of a var STRING parameter, read where the variable lies) and Ord.
 bool DirectIsStrGet(TDirectFunction fn);
 bool DirectIsOrd(TDirectFunction fn);
+// Chr (a character of the low byte of its BYTE argument).
+bool DirectIsChr(TDirectFunction fn);
 // Which text function of the standard library a procedure is (the functions run without
 // tokens read these only); kTextNone for any other, a script's own function of the same name too.
 enum TTextFunction : int {

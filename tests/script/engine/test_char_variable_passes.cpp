@@ -159,6 +159,28 @@ const TokenWalkCase kCharVariableLoops[] = {
      "  if StrGet(t, i) <> c then c := StrGet(t, i) end;\n"
      "  Writeln(IntToStr(n) + c) end.",
      0},
+    // 22: and, or and not chains over every byte, the six comparisons, literals on both sides
+    // (longer and empty ones on the left), nots around brackets.
+    {"var i, a, b, f, g: Longint; t: string; c: Char;\n"
+     "begin for i := 0 to 255 do t := t + Chr(i); for i := 1 to Length(t) do begin c := StrGet(t, i);\n"
+     "  if (c < 'A') or ('z' < c) and not (c = '~') then a := a + i;\n"
+     "  if not ((c >= 'a') and (c <= 'f') or ('0' <= c) and ('9' >= c)) then b := b + i;\n"
+     "  if ('ab' < c) and ('b' >= c) or ('zz' > c) and not ('z' <= c) or ('' = c) then f := f + i;\n"
+     "  if not (c <> 'q') or not not ('' < c) and (c > 'p') then g := g + i end;\n"
+     "  Writeln(IntToStr(a) + ' ' + IntToStr(b) + ' ' + IntToStr(f) + ' ' + IntToStr(g)) end.",
+     0},
+    // 23-25: Chr's character given to a CHAR: of negative values and past 255 (the low byte),
+    // of StrGet's code past the end of the text at a later pass, of a division by zero there.
+    {"var i, n: Longint; c, d: Char;\n"
+     "begin for i := -300 to 300 do begin c := Chr(i * 7); d := Chr(-i); if c > d then n := n + i; n := n + Ord(c) end;\n"
+     "  Writeln(IntToStr(n) + c + d) end.",
+     0},
+    {"var i, n: Longint; t: string; c: Char;\n"
+     "begin t := 'abcde'; for i := 1 to 9 do begin n := n + 1; c := Chr(Ord(StrGet(t, i)) + 1); if c = 'c' then n := n + 100 end end.",
+     script::EOutOfRange},
+    {"var i, n: Longint; c: Char;\n"
+     "begin for i := 1 to 9 do begin n := n + 1; c := Chr(65 + 10 div (i - 6)); if c <> 'A' then n := n + 100 end end.",
+     script::EDivideByZero},
 };
 
 TEST(CharVariablePasses, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
