@@ -181,6 +181,19 @@ const TokenWalkCase kCharVariableLoops[] = {
     {"var i, n: Longint; c: Char;\n"
      "begin for i := 1 to 9 do begin n := n + 1; c := Chr(65 + 10 div (i - 6)); if c <> 'A' then n := n + 100 end end.",
      script::EDivideByZero},
+    // 26-27: a procedure's var CHAR parameter given StrGet's character, bound to a record's
+    // field (the record given another whole in the loop) and to an element of an array of CHARs
+    // (the array cut short at a later pass).
+    {"type TR = record k: Longint; c: Char; end; var r, q: TR; n, i: Longint; t: string;\n"
+     "procedure Take(var x: Char; k: Longint); begin x := StrGet(t, k); if x = 'b' then n := n + 1000 end;\n"
+     "begin t := 'abcabc'; q.c := 'z'; for i := 1 to 6 do begin Take(r.c, i); if i = 3 then r := q; n := n + Ord(r.c) end;\n"
+     "  Writeln(IntToStr(n) + r.c + q.c) end.",
+     0},
+    {"var a: array of Char; n, i: Longint; t: string;\n"
+     "procedure Take(var x: Char; k: Longint); begin x := StrGet(t, k); if x <> 'a' then n := n + k end;\n"
+     "begin t := 'abcabc'; SetArrayLength(a, 3); for i := 1 to 6 do begin Take(a[i mod 3], i); n := n + Ord(a[1]);\n"
+     "  if i = 4 then SetArrayLength(a, 1) end end.",
+     script::EOutOfRange},
 };
 
 TEST(CharVariablePasses, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
