@@ -118,6 +118,9 @@ enum TNumCode : uint8_t {
   // is left to the tokens, a variable's fails the run), 1 on the right (the text on the left
   // ordered by CompareTexts against the character's text of one).
   kCmpK,
+  // The byte of the text at `a` (a STRING variable's or field's, or a direct call's text), given
+  // to a CHAR target: a text of another length fails the run, as Assign fails at it.
+  kTextByte,
 };
 
 // kPureS's function (RunPureInPass's handle), its LONGINT arguments' nodes and the level of the
@@ -1290,9 +1293,10 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
 }
 
 // A CHAR variable given a string literal of one character, StrGet's character, another CHAR
-// variable's or field's or Chr's, for whole passes only: the character's byte as LONGINT
-// operations (kConstI, kOrdC, kOrdK, Chr's argument), stored as into a BYTE. A literal of another
-// length (Assign fails at it) and anything else are nil.
+// variable's or field's, Chr's, or a STRING variable's or direct call's text, for whole passes
+// only: the character's byte as LONGINT operations (kConstI, kOrdC, kOrdK, Chr's argument,
+// kTextByte), stored as into a BYTE. A literal of another length (Assign fails at it) and
+// anything else are nil.
 std::shared_ptr<TNumProgram> BuildCharAssignment(const TNumericAssignment& form, TIfList* locals,
                                                  TIfList* variables) {
   if (form.targetIndex || form.targetField >= 0) return nullptr;
@@ -1315,6 +1319,9 @@ std::shared_ptr<TNumProgram> BuildCharAssignment(const TNumericAssignment& form,
     // call is (the tokens' call leaves the error record clear, its levels counted already).
     root = prog->calls[n.slot].args[0].node;
     prog->realCalls = true;
+  } else if (v.type == 'S' && (n.code == kLoadS || n.code == kCallStr)) {
+    // A STRING variable's text or a direct call's: its length known only as the pass runs.
+    root = AddNode(*prog, kTextByte, v.node, -1);
   } else if (v.type == 'S' && n.code == kConstS && n.text && n.text->size() == 1) {
     const auto byte = static_cast<unsigned char>((*n.text)[0]);
     root = AddNode(*prog, kConstI, -1, -1);
@@ -1796,6 +1803,14 @@ int32_t EvalI(int16_t at, TNumRun& c) {
     }
     case kCmpK:
       return CharComparison<D>(n, c);
+    case kTextByte: {
+      const std::string* t = EvalS<D>(n.a, c);
+      if (!t || c.fail || t->size() != 1) {
+        c.fail = true;
+        return 0;
+      }
+      return static_cast<uint8_t>((*t)[0]);
+    }
     default:
       c.fail = true;
       return 0;
@@ -2474,8 +2489,9 @@ bool CannotFail(const TNumProgram& p, bool failing = false) {
   for (const TCallPlan& c : p.calls)
     if (!DirectFunctionCannotFail(c.fn)) return false;
   for (const TNumNode& n : p.nodes) {
-    // A CHAR against a STRING variable's text, which may not have one byte.
+    // A CHAR against a STRING variable's text, or given a text, which may not have one byte.
     if (n.code == kCmpK && n.i == 0 && p.nodes[static_cast<size_t>(n.b)].code == kLoadS) return false;
+    if (n.code == kTextByte) return false;
     if (n.code != kDivI && n.code != kModI && n.code != kDivX) continue;
     const TNumNode& d = p.nodes[static_cast<size_t>(n.b)];
     if (n.code == kDivX) {

@@ -194,6 +194,19 @@ const TokenWalkCase kCharVariableLoops[] = {
      "begin t := 'abcabc'; SetArrayLength(a, 3); for i := 1 to 6 do begin Take(a[i mod 3], i); n := n + Ord(a[1]);\n"
      "  if i = 4 then SetArrayLength(a, 1) end end.",
      script::EOutOfRange},
+    // 28-30: a CHAR given a STRING variable's text and a direct call's (Copy, Uppercase) of one
+    // byte; Copy's empty part past the end at a later pass; a variable's text of two bytes.
+    {"var i, n: Longint; t, s: string; c, d: Char;\n"
+     "begin t := 'aBcAbC'; s := 'b'; for i := 1 to 6 do begin c := Copy(t, i, 1); d := s;\n"
+     "  if c = d then n := n + i; c := Uppercase(Copy(t, 7 - i, 1)); if c < 'B' then n := n + 100; s := c end;\n"
+     "  Writeln(IntToStr(n) + c + d + s) end.",
+     0},
+    {"var i, n: Longint; t: string; c: Char;\n"
+     "begin t := 'abcabc'; for i := 1 to 9 do begin n := n + 1; c := Copy(t, i, 1); if c = 'c' then n := n + 100 end end.",
+     script::ETypeMismatch},
+    {"var i, n: Longint; s: string; c: Char;\n"
+     "begin s := 'q'; for i := 1 to 9 do begin n := n + 1; c := s; if i = 5 then s := s + s end end.",
+     script::ETypeMismatch},
 };
 
 TEST(CharVariablePasses, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
@@ -236,6 +249,9 @@ TEST(CharVariablePasses, AgreeWithTheTokenWalkUnderHookEvents) {
       "var i, n, h: Longint; t, s: string; c: Char;\n"
       "procedure OnHook; begin h := h + 1; if h = 20 then s := 'xy'; if h = 9 then s := 'o' end;\n"
       "begin t := 'oxoxxooxoxooxxo'; s := 'x'; for i := 1 to 15 do begin c := StrGet(t, i); if c = s then n := n + i end end.",
+      "var i, n, h: Longint; t, s: string; c: Char;\n"
+      "procedure OnHook; begin h := h + 1; if h = 9 then s := 'o'; if h = 24 then s := '' end;\n"
+      "begin t := 'oxoxxooxoxooxxo'; s := 'x'; for i := 1 to 15 do begin c := s; if c = StrGet(t, i) then n := n + i end end.",
   });
 }
 
