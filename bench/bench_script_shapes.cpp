@@ -876,6 +876,20 @@ const Shape kShapes[] = {
      "        r = spaced(w)\n"
      "        n = n + len(r)\n"
      "    return n\n"},
+    // Row 99: the characters of words made from numbers taken into a CHAR variable one by one
+    // and classed by an or of comparisons.
+    {"char_variable_scan",
+     "var i, j, n: Longint; w: string; c: Char;\n"
+     "begin n := 0; for i := 1 to 50000 do begin w := 'w' + IntToStr(i * 31 mod 9973);\n"
+     "for j := 1 to Length(w) do begin c := StrGet(w, j); if (c = '1') or (c = '3') or (c = '7') then n := n + 1 end end end.",
+     "    n = 0\n"
+     "    for i in range(1, 50001):\n"
+     "        w = 'w' + str(i * 31 % 9973)\n"
+     "        for j in range(0, len(w)):\n"
+     "            c = w[j]\n"
+     "            if c == '1' or c == '3' or c == '7':\n"
+     "                n = n + 1\n"
+     "    return n\n"},
 };
 
 constexpr int kRounds = 7;

@@ -547,7 +547,18 @@ std::string Statement(Reader& in, int nesting) {
       const std::string v = texts[in.Byte() % 4];
       static const char* const kCmp[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
       const std::string cmp = kCmp[in.Byte() % 6];
-      switch (in.Byte() % 9) {
+      switch (in.Byte() % 12) {
+        // A CHAR variable given a character of the text, a literal (of no byte or two at times:
+        // the assignment then fails), its own next code, and compared inside and, or and not with
+        // literals, with a STRING variable (of one byte or not) and given to Ord.
+        case 9:
+          return "ch := StrGet(" + v + ", i mod 7 + " + k + "); if (ch" + cmp + lit + ") or (ch = 'b') then " +
+                 Branch(in, nesting) + " else s := s + Ord(ch)";
+        case 10:
+          return "ch := " + lit + "; if not (ch" + cmp + "'b') and (" + lit + cmp + "ch) then s := s + 1 else n := n + 1";
+        case 11:
+          return in.Byte() % 2 ? "ch := Chr(Ord(ch) + " + k + "); if ch" + cmp + v + " then n := n + 1"
+                               : "if (ch >= 'a') and (ch <= 'c') or (" + v + cmp + "ch) then s := s + Ord(ch) mod 7";
         // Compared with a record's CHAR field, a record variable's or an element's (at an index
         // that may fall out of range), the field given a character of the text at times.
         case 7:

@@ -113,6 +113,18 @@ enum TNumCode : uint8_t {
   // variable `slot` (local or global), or with `a` >= 0 the element at the index `a` gives of
   // the array variable `slot`; `record` the records' type.
   kRecord,
+  // The byte of the CHAR variable or field at `a` (kLoadC), unsigned: Ord of it, or the value
+  // a CHAR target is given (CharAssignment).
+  kOrdK,
+  // The CHAR variable or field at `a` (kLoadC) compared with `b` as Comparison compares them:
+  // `b` a string literal, a STRING variable (kLoadS) or another CHAR one (kLoadC). `i` 0 the
+  // character on the left (a text on the right must have one byte: a literal of another length
+  // is left to the tokens, a variable's fails the run), 1 on the right (the text on the left
+  // ordered by CompareTexts against the character's text of one).
+  kCmpK,
+  // The byte of the text at `a` (a STRING variable's or field's, or a direct call's text), given
+  // to a CHAR target: a text of another length fails the run, as Assign fails at it.
+  kTextByte,
 };
 
 // kPureS's function (RunPureInPass's handle), its LONGINT arguments' nodes and the level of the
@@ -208,6 +220,9 @@ struct TNumProgram {
   bool realCalls = false;
   // Texts put together among the operations (kCatS): for whole passes only, which bound them.
   bool texts = false;
+  // The target is a CHAR variable given a byte (BuildCharAssignment): stored as a BYTE target
+  // (targetKind CSV_UByte) is, the two sharing the value's byte.
+  bool charTarget = false;
 };
 
 constexpr size_t kMaxRegisters = 16;
@@ -691,7 +706,7 @@ int16_t AddNode(TNumProgram& prog, TNumCode code, int16_t a, int16_t b) {
 }
 
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
-                     TNumValue& result, char realLiterals = 'X');
+                     TNumValue& result, char realLiterals = 'X', bool charValue = false);
 
 size_t CallLongest(const TNumProgram& p, const TCallPlan& call);
 
@@ -849,12 +864,37 @@ bool BuildRealCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals,
   return true;
 }
 
+// A CHAR variable or field (kLoadC, 'K') compared with a string literal, a STRING variable or
+// another CHAR variable or field (kCmpK), its node added to `prog`; -1 for any other shape. The
+// variables are read as the comparison is made: no script function may run before it (the
+// tokens read a variable where it stands in the text, ahead of any call after it).
+int16_t CharComparisonNode(TNumProgram& prog, const TNumValue& l, const TNumValue& r, TPerformType op) {
+  if (!prog.sites.empty()) return -1;
+  const bool charLeft = l.type == 'K';
+  const TNumValue& ch = charLeft ? l : r;
+  const TNumValue& other = charLeft ? r : l;
+  if (ch.type != 'K' || prog.nodes[static_cast<size_t>(ch.node)].code != kLoadC) return -1;
+  const TNumNode& o = prog.nodes[static_cast<size_t>(other.node)];
+  if (other.type == 'K') {
+    if (o.code != kLoadC) return -1;
+  } else if (other.type != 'S' || (o.code != kLoadS && o.code != kConstS) || (o.code == kConstS && !o.text)) {
+    return -1;
+  } else if (charLeft && o.code == kConstS && o.text->size() != 1) {
+    return -1;  // Comparison fails at a CHAR against a text of another length: the tokens raise it
+  }
+  const int16_t made = AddNode(prog, kCmpK, ch.node, other.node);
+  prog.nodes[static_cast<size_t>(made)].cmp = op;
+  prog.nodes[static_cast<size_t>(made)].i = charLeft ? 0 : 1;
+  return made;
+}
+
 // The nodes of `form`'s expression added to `prog`; false when a kind or an operation is not
 // one EvalNumeric takes. `realLiterals` 'D': the expression's real literals take a REAL or
 // DOUBLE target's type, as calc types literals by the variable it evaluates into (brackets
-// evaluate into a holder of no type, so theirs are EXTENDED).
+// evaluate into a holder of no type, so theirs are EXTENDED). With `charValue`, a CHAR variable
+// or field alone ('K') is a value too, for a caller that takes its byte (Ord, a CHAR target).
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
-                     TNumValue& result, char realLiterals) {
+                     TNumValue& result, char realLiterals, bool charValue) {
   if (form.operands.empty() || form.operands.size() > kMaxRegisters || prog->nodes.size() > 256) return false;
   using Value = TNumValue;
   std::vector<Value> stack;
@@ -958,8 +998,18 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
             f.resultType->Kind != CSV_SInt32)
           return false;
         Value ch{};
-        if (!BuildExpression(prog, *f.args[0].num, locals, variables, ch) || ch.type != 'H') return false;
-        v = Value{node(kOrdC, ch.node, -1), 'I'};
+        if (!BuildExpression(prog, *f.args[0].num, locals, variables, ch, 'X', true)) return false;
+        if (ch.type == 'K' && prog->nodes[static_cast<size_t>(ch.node)].code == kLoadC)
+        {
+          // A CHAR variable's or field's byte, worked out in place as a call is (the tokens'
+          // call leaves the error record clear).
+          v = Value{node(kOrdK, ch.node, -1), 'I'};
+          prog->realCalls = true;
+        }
+        else if (ch.type == 'H')
+          v = Value{node(kOrdC, ch.node, -1), 'I'};
+        else
+          return false;
         ++prog->nesting;
       } else if (o.kind == 4) {
         // A direct call of LONGINT or STRING result on string, LONGINT and EXTENDED arguments.
@@ -1081,6 +1131,12 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
       stack.back() = Value{made, 'B'};
       continue;
     }
+    if ((l.type == 'K' || r.type == 'K') && IsComparison(op)) {
+      const int16_t made = CharComparisonNode(*prog, l, r, op);
+      if (made < 0) return false;
+      stack.back() = Value{made, 'B'};
+      continue;
+    }
     // A CHAR variable in any other operation is left to the tokens.
     if (l.type == 'K' || r.type == 'K') return false;
     if (l.type == 'H' || r.type == 'H') {
@@ -1180,7 +1236,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
     }
     stack.back() = out;
   }
-  if (stack.size() != 1 || stack[0].type == 'K') return false;
+  if (stack.size() != 1 || (stack[0].type == 'K' && !charValue)) return false;
   result = stack[0];
   return true;
 }
@@ -1250,6 +1306,51 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
     return nullptr;
   prog->root = result.node;
   prog->targetKind = tk;
+  prog->targetLocal = form.targetLocal;
+  prog->targetSlot = form.targetSlot;
+  return prog;
+}
+
+// A CHAR variable given a string literal of one character, StrGet's character, another CHAR
+// variable's or field's, Chr's, or a STRING variable's or direct call's text, for whole passes
+// only: the character's byte as LONGINT operations (kConstI, kOrdC, kOrdK, Chr's argument,
+// kTextByte), stored as into a BYTE. A literal of another length (Assign fails at it) and
+// anything else are nil.
+std::shared_ptr<TNumProgram> BuildCharAssignment(const TNumericAssignment& form, TIfList* locals,
+                                                 TIfList* variables) {
+  if (form.targetIndex || form.targetField >= 0) return nullptr;
+  TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
+  if (!target || !target->VType || target->VType->Kind != CSV_Char) return nullptr;
+  auto prog = std::make_shared<TNumProgram>();
+  TNumValue v{};
+  if (!BuildExpression(prog.get(), form, locals, variables, v, 'X', true)) return nullptr;
+  const TNumNode& n = prog->nodes[static_cast<size_t>(v.node)];
+  int16_t root = -1;
+  if (v.type == 'H') {
+    root = AddNode(*prog, kOrdC, v.node, -1);
+  } else if (v.type == 'K' && n.code == kLoadC) {
+    root = AddNode(*prog, kOrdK, v.node, -1);
+  } else if (v.type == 'C' && n.code == kCallStr && n.slot < prog->calls.size() &&
+             DirectIsChr(prog->calls[n.slot].fn) && prog->calls[n.slot].args.size() == 1 &&
+             prog->calls[n.slot].args[0].kind == 2) {
+    // Chr of LONGINT operations: their value, whose low byte the BYTE target keeps as Chr keeps
+    // it. The call is not made (it cannot fail; its plan stays unused), worked out in place as a
+    // call is (the tokens' call leaves the error record clear, its levels counted already).
+    root = prog->calls[n.slot].args[0].node;
+    prog->realCalls = true;
+  } else if (v.type == 'S' && (n.code == kLoadS || n.code == kCallStr)) {
+    // A STRING variable's text or a direct call's: its length known only as the pass runs.
+    root = AddNode(*prog, kTextByte, v.node, -1);
+  } else if (v.type == 'S' && n.code == kConstS && n.text && n.text->size() == 1) {
+    const auto byte = static_cast<unsigned char>((*n.text)[0]);
+    root = AddNode(*prog, kConstI, -1, -1);
+    prog->nodes[static_cast<size_t>(root)].i = byte;
+  } else {
+    return nullptr;
+  }
+  prog->root = root;
+  prog->targetKind = CSV_UByte;
+  prog->charTarget = true;
   prog->targetLocal = form.targetLocal;
   prog->targetSlot = form.targetSlot;
   return prog;
@@ -1558,6 +1659,44 @@ long double EvalX(int16_t at, TNumRun& c) {
   }
 }
 
+// kCmpK worked out as Comparison works it out: the character's byte against another's, or
+// against a text of one byte (another length failing the run, where Comparison raises its error)
+// with the character on the left; a text on the left ordered against the character's text of
+// one as CompareTexts orders them.
+template <bool D>
+int32_t CharComparison(const TNumNode& n, TNumRun& c) {
+  const TIfVariant* cv = LoadOf<D>(c.nodes[n.a], c, CSV_Char);
+  if (!cv) return 0;
+  const char ch = cv->V.tchar;
+  const TNumNode& o = c.nodes[n.b];
+  const auto u = static_cast<unsigned char>(ch);
+  if (o.code == kLoadC) {
+    const TIfVariant* ov = LoadOf<D>(o, c, CSV_Char);
+    if (!ov) return 0;
+    const auto w = static_cast<unsigned char>(ov->V.tchar);
+    return ComparisonHolds(u == w ? 0 : u < w ? -1 : 1, n.cmp) ? 1 : 0;
+  }
+  const std::string* t = o.code == kConstS ? o.text.get() : nullptr;
+  if (o.code == kLoadS) {
+    const TIfVariant* sv = LoadOf<D>(o, c, CSV_String);
+    if (!sv) return 0;
+    t = &sv->Str;
+  }
+  if (!t) {
+    c.fail = true;
+    return 0;
+  }
+  if (n.i == 0) {
+    if (t->size() != 1) {
+      c.fail = true;
+      return 0;
+    }
+    const auto w = static_cast<unsigned char>((*t)[0]);
+    return ComparisonHolds(u == w ? 0 : u < w ? -1 : 1, n.cmp) ? 1 : 0;
+  }
+  return ComparisonHolds(CompareTexts(*t, std::string_view(&ch, 1)), n.cmp) ? 1 : 0;
+}
+
 // Operands of LONGINT operators read in place when they are literals or variables.
 template <bool D>
 [[gnu::always_inline]] inline int32_t OperandI(int16_t at, TNumRun& c) {
@@ -1676,6 +1815,20 @@ int32_t EvalI(int16_t at, TNumRun& c) {
     case kOrdC: {
       const TIfVariant* r = DirectCallResult<D>(c.nodes[n.a], c);
       return r && !c.fail ? static_cast<uint8_t>(r->V.tchar) : 0;
+    }
+    case kOrdK: {
+      const TIfVariant* v = LoadOf<D>(c.nodes[n.a], c, CSV_Char);
+      return v ? static_cast<uint8_t>(v->V.tchar) : 0;
+    }
+    case kCmpK:
+      return CharComparison<D>(n, c);
+    case kTextByte: {
+      const std::string* t = EvalS<D>(n.a, c);
+      if (!t || c.fail || t->size() != 1) {
+        c.fail = true;
+        return 0;
+      }
+      return static_cast<uint8_t>((*t)[0]);
     }
     default:
       c.fail = true;
@@ -2370,6 +2523,9 @@ bool CannotFail(const TNumProgram& p, bool failing = false) {
   for (const TCallPlan& c : p.calls)
     if (!DirectFunctionCannotFail(c.fn)) return false;
   for (const TNumNode& n : p.nodes) {
+    // A CHAR against a STRING variable's text, or given a text, which may not have one byte.
+    if (n.code == kCmpK && n.i == 0 && p.nodes[static_cast<size_t>(n.b)].code == kLoadS) return false;
+    if (n.code == kTextByte) return false;
     if (n.code != kDivI && n.code != kModI && n.code != kDivX) continue;
     const TNumNode& d = p.nodes[static_cast<size_t>(n.b)];
     if (n.code == kDivX) {
@@ -2523,6 +2679,7 @@ union TFastOperand {
   const long double* x;
   TElemView* view;  // an array variable whose element is read (the index in the other operand)
   const uint8_t* b8;  // a BOOLEAN variable's value
+  const uint64_t* bits;  // 256 bits, one for each byte (FastCharInSet)
   long double k;
   int32_t ki;
   TFastOperand() : k(0) {}
@@ -3079,6 +3236,28 @@ int32_t FastStrGetOrd(const TFastNode& n, TNumRun& c) {
   return ch < 0 ? 0 : ch;
 }
 
+// kOrdK: the byte of a CHAR variable (`a.b8`, where it lies), unsigned.
+int32_t FastCharByte(const TFastNode& n, TNumRun&) { return *n.a.b8; }
+
+// kCmpK against a literal (`b.ki` and `elemOff` as FastStrGetCmp takes them) or another CHAR
+// variable (`b.b8`), the variable `a.b8` on the left (the comparison turned round where it
+// stood on the right).
+int32_t FastCharCmpLiteral(const TFastNode& n, TNumRun&) {
+  const int ch = *n.a.b8;
+  const int32_t k = n.b.ki;
+  return ComparisonHolds(ch != k ? (ch < k ? -1 : 1) : n.elemOff, n.cmp) ? 1 : 0;
+}
+int32_t FastCharCmpChar(const TFastNode& n, TNumRun&) {
+  const int ch = *n.a.b8, k = *n.b.b8;
+  return ComparisonHolds(ch != k ? (ch < k ? -1 : 1) : 0, n.cmp) ? 1 : 0;
+}
+
+// A condition of one CHAR variable (`a.b8`) looked up by its byte in the bits `b.bits`.
+int32_t FastCharInSet(const TFastNode& n, TNumRun&) {
+  const unsigned ch = *n.a.b8;
+  return static_cast<int32_t>((n.b.bits[ch >> 6] >> (ch & 63)) & 1);
+}
+
 constexpr TFastI kFastStrGetCmp[3] = {&FastStrGetCmp<0>, &FastStrGetCmp<1>, &FastStrGetCmp<2>};
 constexpr TFastI kFastStrGetOrd[3] = {&FastStrGetOrd<0>, &FastStrGetOrd<1>, &FastStrGetOrd<2>};
 constexpr TFastI kFastStrGetCmpChar[3] = {&FastStrGetCmpChar<0>, &FastStrGetCmpChar<1>, &FastStrGetCmpChar<2>};
@@ -3500,6 +3679,9 @@ struct TResolvedAssignment {
   std::vector<TElemView> views;
   // Where the handlers' object element fields lay (ViewObjectField), one for each such node.
   std::deque<TObjectFieldCache> objectFields;
+  // The bytes for which a condition of one CHAR variable holds (FastCharInSet), one for each
+  // such handler.
+  std::deque<std::array<uint64_t, 4>> charSets;
   // The element target's index where it is a LONGINT variable plus a literal (VarPlusLiteral).
   const int32_t* targetIndexVar = nullptr;
   int32_t targetIndexOff = 0;
@@ -4136,6 +4318,7 @@ class TFastBuilder {
     r_.views.clear();
     r_.views.reserve(r_.nodes.size() + 1);
     r_.objectFields.clear();
+    r_.charSets.clear();
   }
 
   // The view of array variable `arr` for elements of kind `kind`: one per array and kind.
@@ -4231,6 +4414,10 @@ class TFastBuilder {
       case kOrdC:
         if (const TFastNode* f = CharRead(n)) return Sub(*f);
         break;
+      case kOrdK:
+      case kCmpK:
+        if (const TFastNode* f = CharVariableRead(n)) return Sub(*f);
+        break;
       case kCmpS:
         if (const TFastNode* f = CopyCompared(n, at)) return Sub(*f);
         if (const TFastNode* f = TextsCompared(n)) return Sub(*f);
@@ -4249,6 +4436,7 @@ class TFastBuilder {
         return Sub(f);
       }
       case kNotB: {
+        if (const TFastNode* f = CharSet(at)) return Sub(*f);
         const TNumNode& m = r_.nodes[static_cast<size_t>(n.a)];
         if (m.code == kLoadB && m.direct) {
           TFastNode& f = Add();
@@ -4260,6 +4448,7 @@ class TFastBuilder {
       }
       case kAndB:
       case kOrB: {
+        if (const TFastNode* f = CharSet(at)) return Sub(*f);
         const TFastNode* l = AsSubI(I(n.a));
         const TFastNode* rr = AsSubI(I(n.b));
         TFastI fn = n.code == kAndB ? &FastAndOrB<true> : &FastAndOrB<false>;
@@ -4414,6 +4603,105 @@ class TFastBuilder {
     f.a.sub = l;
     f.b.sub = rr;
     f.cmp = n.cmp;
+    return &f;
+  }
+
+  // Node `at`, an and, or or not over comparisons of one CHAR variable with literals (kCmpK), as
+  // FastCharInSet runs it: nothing in it fails or has an effect (both sides of and and or are
+  // worked out, as calc works them out), so its value is a function of the variable's byte, worked
+  // out here for every byte; nil for other shapes.
+  const TFastNode* CharSet(int16_t at) {
+    const uint8_t* var = nullptr;
+    if (!CharSetShape(at, var, 0) || !var) return nullptr;
+    std::array<uint64_t, 4>& bits = r_.charSets.emplace_back();
+    bits.fill(0);
+    for (unsigned b = 0; b < 256; ++b)
+      if (CharSetHolds(at, static_cast<unsigned char>(b))) bits[b >> 6] |= uint64_t{1} << (b & 63);
+    TFastNode& f = Add();
+    f.fi = &FastCharInSet;
+    f.a.b8 = var;
+    f.b.bits = bits.data();
+    return &f;
+  }
+  bool CharSetShape(int16_t at, const uint8_t*& var, int depth) const {
+    if (at < 0 || depth > 32) return false;
+    const TNumNode& n = r_.nodes[static_cast<size_t>(at)];
+    if (n.code == kAndB || n.code == kOrB) return CharSetShape(n.a, var, depth + 1) && CharSetShape(n.b, var, depth + 1);
+    if (n.code == kNotB) return CharSetShape(n.a, var, depth + 1);
+    if (n.code != kCmpK) return false;
+    const TNumNode& v = r_.nodes[static_cast<size_t>(n.a)];
+    const TNumNode& o = r_.nodes[static_cast<size_t>(n.b)];
+    if (v.code != kLoadC || !v.direct || !v.direct->VType || v.direct->VType->Kind != CSV_Char || o.code != kConstS ||
+        !o.text || (n.i == 0 && o.text->size() != 1))
+      return false;
+    const auto* here = reinterpret_cast<const uint8_t*>(&v.direct->V.tchar);
+    if (var && var != here) return false;
+    var = here;
+    return true;
+  }
+  // The value of node `at` (of CharSetShape's shape) for the byte `ch`, as EvalI works it out.
+  bool CharSetHolds(int16_t at, unsigned char ch) const {
+    const TNumNode& n = r_.nodes[static_cast<size_t>(at)];
+    if (n.code == kAndB) return CharSetHolds(n.a, ch) && CharSetHolds(n.b, ch);
+    if (n.code == kOrB) return CharSetHolds(n.a, ch) || CharSetHolds(n.b, ch);
+    if (n.code == kNotB) return !CharSetHolds(n.a, ch);
+    const std::string& t = *r_.nodes[static_cast<size_t>(n.b)].text;
+    const char c = static_cast<char>(ch);
+    if (n.i == 0) {
+      const auto w = static_cast<unsigned char>(t[0]);
+      return ComparisonHolds(ch == w ? 0 : ch < w ? -1 : 1, n.cmp);
+    }
+    return ComparisonHolds(CompareTexts(t, std::string_view(&c, 1)), n.cmp);
+  }
+
+  // kOrdK or kCmpK node `n` as FastCharByte, FastCharCmpLiteral or FastCharCmpChar run it: a
+  // CHAR variable or field resolved where it lies, against a literal or another such CHAR; nil
+  // for other shapes (a STRING variable's text, which may fail).
+  const TFastNode* CharVariableRead(const TNumNode& n) {
+    const auto byteOf = [&](int16_t k) -> const uint8_t* {
+      const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
+      if (m.code != kLoadC || !m.direct || !m.direct->VType || m.direct->VType->Kind != CSV_Char) return nullptr;
+      return reinterpret_cast<const uint8_t*>(&m.direct->V.tchar);
+    };
+    const uint8_t* ch = byteOf(n.a);
+    if (!ch) return nullptr;
+    if (n.code == kOrdK) {
+      TFastNode& f = Add();
+      f.fi = &FastCharByte;
+      f.a.b8 = ch;
+      return &f;
+    }
+    const TNumNode& o = r_.nodes[static_cast<size_t>(n.b)];
+    TPerformType cmp = n.cmp;
+    if (o.code == kLoadC) {
+      const uint8_t* other = byteOf(n.b);
+      if (!other) return nullptr;
+      if (n.i != 0) cmp = TurnedRound(n.cmp);
+      TFastNode& f = Add();
+      f.fi = &FastCharCmpChar;
+      f.a.b8 = ch;
+      f.b.b8 = other;
+      f.cmp = cmp;
+      return &f;
+    }
+    if (o.code != kConstS || !o.text) return nullptr;
+    const std::string& t = *o.text;
+    int32_t k = 0, eq = 0;
+    if (n.i == 0) {
+      if (t.size() != 1) return nullptr;
+      k = static_cast<unsigned char>(t[0]);
+    } else {
+      // The literal on the left: the comparison turned round, the literal's order taken back.
+      cmp = TurnedRound(n.cmp);
+      k = t.empty() ? -1 : static_cast<unsigned char>(t[0]);
+      eq = t.size() > 1 ? -1 : 0;
+    }
+    TFastNode& f = Add();
+    f.fi = &FastCharCmpLiteral;
+    f.a.b8 = ch;
+    f.b.ki = k;
+    f.elemOff = eq;
+    f.cmp = cmp;
     return &f;
   }
 
@@ -7008,7 +7296,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         r.targetIndex = p.targetIndex;
         r.targetField = p.targetField;
         r.targetRecord = p.targetRecord;
-      } else if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) {
+      } else if (!target || (target->Flags & 1) || !target->VType ||
+                 target->VType->Kind != (p.charTarget ? static_cast<uint16_t>(CSV_Char) : p.targetKind)) {
         return -1;
       }
     }
@@ -7718,7 +8007,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         e.passTried = true;
         TStringAssignment sa;
         TNumericAssignment na;
-        if (CompiledAssignmentString(e.assignment, sa) &&
+        if (CompiledAssignmentPassNumeric(e.assignment, na) && (e.passNumeric = BuildCharAssignment(na, lcl, Variables))) {
+          // A CHAR variable given a character: its byte stored as a number is.
+        } else if (CompiledAssignmentString(e.assignment, sa) &&
             ((sa.append && sa.appendKind != 1) || sa.givenLiteral ||
              (e.passNumeric = BuildStringCall(sa.call, lcl, Variables, true)))) {
           // Another variable's text and what follows it: a concatenation where that variable

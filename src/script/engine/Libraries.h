@@ -80,6 +80,8 @@ bool DirectFunctionMayStop(TDirectFunction fn);
 // StrGet (a character of a var STRING parameter, read where the variable lies) and Ord.
 bool DirectIsStrGet(TDirectFunction fn);
 bool DirectIsOrd(TDirectFunction fn);
+// Chr (a character of the low byte of its BYTE argument).
+bool DirectIsChr(TDirectFunction fn);
 // The library procedures that change a STRING variable where it lies: Delete, Insert and
 // StrSet (kEditNone for any other, a script's own routine of the same name too).
 enum TTextEdit : int { kEditNone, kEditDelete, kEditInsert, kEditStrSet };

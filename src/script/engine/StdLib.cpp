@@ -737,6 +737,7 @@ bool DirectFunctionMayStop(TDirectFunction fn) { return fn && (fn == DirectStrTo
 bool DirectIsStrGet(TDirectFunction fn) { return fn && fn == DirectStrGet; }
 
 bool DirectIsOrd(TDirectFunction fn) { return fn && fn == DirectOrd; }
+bool DirectIsChr(TDirectFunction fn) { return fn && fn == DirectChr; }
 
 TTextEdit TextEditOf(const TProcedure* proc) {
   if (!proc || proc->Mode != 1 || proc->Callback != StdLibProc) return kEditNone;
