@@ -8586,16 +8586,17 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       while (ran < batch) {
         if (stops) {
           if (!stoppingPass()) break;
+          if (broke) [[unlikely]] {
+            // The while statement sees the loop's condition false: it skips the body as its
+            // break would.
+            ++ran;
+            ended = true;
+            break;
+          }
         } else {
           for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
         }
         ++ran;
-        if (broke) {
-          // The while statement sees the loop's condition false: it skips the body as its
-          // break would.
-          ended = true;
-          break;
-        }
         c.fail = false;
         const bool holds = RootValue(*cond, c) != 0;
         if (c.fail) [[unlikely]] {
