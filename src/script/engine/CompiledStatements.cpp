@@ -3592,6 +3592,9 @@ struct TResolvedAssignment {
   // Form 9: the branch ends at a continue, and the iteration with it; `rest` the hook calls of
   // the list's statements after this one, which the iteration then does not make.
   bool thenContinues = false, elseContinues = false;
+  // Form 9 of a while loop's list: the branch ends at a break, and the loop with it after the
+  // pass (`rest` as for a continue).
+  bool thenBreaks = false, elseBreaks = false;
   // Form 7 in a called body's own list: the branch ends at an exit, and the call with it; `rest`
   // the hook calls of the body's statements after this one.
   bool thenExits = false, elseExits = false;
@@ -5402,7 +5405,7 @@ void PrepareFast(TResolvedAssignment& r) {
     if (onto) r.exec = &RunConcatOnto;
   }
   r.quietElse = r.form == 7 && r.mayFail && r.fastRoot && r.quick == 0 && r.scriptPtrs.empty() && !r.call &&
-                r.elsePart.empty() && !r.elseStops && !r.elseContinues && !r.elseExits;
+                r.elsePart.empty() && !r.elseStops && !r.elseContinues && !r.elseBreaks && !r.elseExits;
   if (r.quietElse) ResetCheckedRun(r);
 }
 
@@ -6042,14 +6045,15 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
 
 // An if statement of a pass that may stop it (form 9, or form 7 with elements) run as a pass
 // runs it: 0 where the pass stops before it (what its branch wrote restored), 1 where the pass
-// goes on after it, 2 where its branch ended at a continue, and the pass with it. `undo` room for
-// the statements a branch runs checked.
+// goes on after it, 2 where its branch ended at a continue, and the pass with it, 3 where it
+// ended at a break (the pass and the loop with it). `undo` room for the statements a branch runs
+// checked.
 // RunStoppingBranch: the same once the condition's value is known (`taken`).
 [[gnu::noinline]] int RunStoppingBranch(TResolvedAssignment& r, bool taken, TIfList* locals, TIfList* variables,
                                         TIfPasScript* engine, TPassUndo* undo, uint64_t& hookCount) {
   if (taken ? r.thenStops : r.elseStops) return 0;
   std::vector<TResolvedAssignment>& part = taken ? r.thenPart : r.elsePart;
-  if (part.empty() && !(taken ? r.thenContinues : r.elseContinues)) {
+  if (part.empty() && !(taken ? r.thenContinues || r.thenBreaks : r.elseContinues || r.elseBreaks)) {
     // Nothing to run on this way (most often an else part not written).
     hookCount += taken ? r.hooksThen : r.hooksElse;
     return 1;
@@ -6087,6 +6091,10 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
   if (taken ? r.thenContinues : r.elseContinues) {
     hookCount -= r.rest;  // the pass counts them all; they were not made (the sum stays whole)
     return 2;
+  }
+  if (taken ? r.thenBreaks : r.elseBreaks) {
+    hookCount -= r.rest;  // as for a continue; the loop then ends after this pass
+    return 3;
   }
   return 1;
 }
@@ -7405,8 +7413,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // block compiled there, resolved into `part`; `nested` the hook calls it makes.
   // With `continues`, a branch that is continue alone or a begin block whose list ends at a
   // continue is taken too, and `*continues` set: the iteration ends after it.
+  // With `breaks` the same for a break, `*breaks` set: the loop ends after the iteration.
   const auto resolveBranch = [&](int32_t at, int32_t endAt, TIfList* lcl, std::vector<TResolvedAssignment>& part,
-                                 uint32_t& nested, bool* continues = nullptr, bool* exits = nullptr) -> int {
+                                 uint32_t& nested, bool* continues = nullptr, bool* exits = nullptr,
+                                 bool* breaks = nullptr) -> int {
     const bool elementsHere = std::exchange(branchElements, false);
     if (at < 0 || static_cast<size_t>(at) >= count) return -1;
     if (continues && Parser.Tokens()[static_cast<size_t>(at)].Kind == CSTII_Continue) {
@@ -7414,6 +7424,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       part.clear();
       nested = 0;
       *continues = true;
+      return 1;
+    }
+    if (breaks && Parser.Tokens()[static_cast<size_t>(at)].Kind == CSTII_break) {
+      // As a continue: RunBegin at the break returns at once, calling nothing.
+      part.clear();
+      nested = 0;
+      *breaks = true;
       return 1;
     }
     const bool block = Parser.Tokens()[static_cast<size_t>(at)].Kind == CSTII_begin;
@@ -7440,14 +7457,17 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // current, and the loop body's list ends there.
     const bool toContinue = continues && block && branch->tailIdx >= 0 &&
                             Parser.Tokens()[static_cast<size_t>(branch->tailIdx)].Kind == CSTII_Continue;
+    const bool toBreak = breaks && block && branch->tailIdx >= 0 &&
+                         Parser.Tokens()[static_cast<size_t>(branch->tailIdx)].Kind == CSTII_break;
     // A block's list that stops at an exit: the call ends there, whatever follows it.
     const bool toExit = exits && block && branch->tailIdx >= 0 && !branch->tailReturns &&
                         Parser.Tokens()[static_cast<size_t>(branch->tailIdx)].Kind == CSTII_exit;
     if (branch->kind != (block ? kBlock : kSingle) || branch->entries.empty() ||
         (!block && branch->entries.size() != 1) || (!branch->tailReturns && !toExit) || branch->fromTokens ||
-        (branch->tailIdx != endAt && !toContinue && !toExit))
+        (branch->tailIdx != endAt && !toContinue && !toBreak && !toExit))
       return -1;
     if (toContinue) *continues = true;
+    if (toBreak) *breaks = true;
     if (toExit) *exits = true;
     if (!(branch->stamp == StampOf(Types, Variables, Procedures, lcl)))
       for (const TStmtEntry& be : branch->entries)
@@ -7654,6 +7674,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     r.elseChecked = 0;
     r.thenStops = r.elseStops = false;
     r.thenContinues = r.elseContinues = false;
+    r.thenBreaks = r.elseBreaks = false;
     r.hooksThen = r.hooksElse = 0;
     r.hookCount = &hookCount;
     r.mayFail = lastChecked > 0;
@@ -7901,6 +7922,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // tokens fail at it). Only where no else part follows it: after a then part that ends so,
       // IfStatement neither calls the hook nor skips the else part.
       const bool mayContinue = mayStop && !repeatLoop;
+      // A branch ending at a break ends a while loop after the pass (a for loop's statement and
+      // a repeat loop's would have to be told otherwise: left to the tokens). After a then part
+      // that ends so, IfStatement neither calls the hook nor skips the else part: counted so.
+      const bool mayBreak = mayStop && !repeatLoop && !var;
       // The condition's program, made again while the condition is not yet compiled.
       if (!e.passNumeric) {
         TNumericAssignment na;
@@ -7928,12 +7953,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // In a called body's own list, a branch may end the call by exit.
       const bool mayExit = inBody && atBodyLevel;
       const auto branch = [&](int32_t at, int32_t endAt, std::vector<TResolvedAssignment>& part, uint32_t& nested,
-                              bool& stops, bool* continues, bool* exits) -> int {
+                              bool& stops, bool* continues, bool* exits, bool* breaks) -> int {
         const size_t allBefore = all.size();
         const uint32_t atMostBefore = hooksAtMost;
         const bool elementsBefore = elements;
         const uint16_t nestingBefore = elementNesting;
-        const int got = resolveBranch(at, endAt, lcl, part, nested, continues, exits);
+        const int got = resolveBranch(at, endAt, lcl, part, nested, continues, exits, breaks);
         if (got > 0 || !mayStop) return got;
         all.resize(allBefore);
         hooksAtMost = atMostBefore;
@@ -7942,21 +7967,24 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         part.clear();
         nested = 0;
         stops = true;
+        if (breaks) *breaks = false;
         return 1;
       };
       const bool withElse = e.elseIdx >= 0;
       r.thenContinues = r.elseContinues = false;
+      r.thenBreaks = r.elseBreaks = false;
       branchElements = ifElements;
       if (const int got = branch(e.thenIdx, withElse ? e.elseIdx - 1 : e.end, r.thenPart, nestedThen, r.thenStops,
                                  mayContinue && !withElse ? &r.thenContinues : nullptr,
-                                 mayExit ? &r.thenExits : nullptr);
+                                 mayExit ? &r.thenExits : nullptr, mayBreak ? &r.thenBreaks : nullptr);
           got <= 0)
         return got;
       r.elsePart.clear();
       branchElements = ifElements;
       if (withElse)
         if (const int got = branch(e.elseIdx, e.end, r.elsePart, nestedElse, r.elseStops,
-                                   mayContinue ? &r.elseContinues : nullptr, mayExit ? &r.elseExits : nullptr);
+                                   mayContinue ? &r.elseContinues : nullptr, mayExit ? &r.elseExits : nullptr,
+                                   mayBreak ? &r.elseBreaks : nullptr);
             got <= 0)
           return got;
       branchElements = false;
@@ -7975,19 +8003,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           return a.form == kFormRecordCopy && a.recordCopy.fixedIndexes;
         });
       };
-      r.recordCopy.thenWhole = copiesAlone(r.thenPart) && !r.thenContinues && !r.thenExits;
-      r.recordCopy.elseWhole = copiesAlone(r.elsePart) && !r.elseContinues && !r.elseExits;
+      r.recordCopy.thenWhole = copiesAlone(r.thenPart) && !r.thenContinues && !r.thenBreaks && !r.thenExits;
+      r.recordCopy.elseWhole = copiesAlone(r.elsePart) && !r.elseContinues && !r.elseBreaks && !r.elseExits;
       if (r.thenChecked || r.elseChecked) r.mayFail = true;
       undoSize = std::max<size_t>(undoSize, std::max(r.thenChecked, r.elseChecked));
       // As IfStatement calls the hook: the taken branch's statements, the else part's own call,
       // and what skipping the other branch calls.
       const auto skipThen = static_cast<uint32_t>(e.skipThen), skipElse = static_cast<uint32_t>(e.skipElse);
       // A then part that exits leaves the if statement before the else part.
-      r.hooksThen = nestedThen + (withElse && !r.thenExits ? 1 + skipElse : 0);
+      r.hooksThen = nestedThen + (withElse && !r.thenExits && !r.thenBreaks ? 1 + skipElse : 0);
       r.hooksElse = skipThen + (withElse ? 1 + nestedElse : 0);
       r.hookCount = &hookCount;
       hooksAtMost += std::max(r.hooksThen, r.hooksElse);
-      r.form = r.thenStops || r.elseStops || r.thenContinues || r.elseContinues ? 9 : 7;
+      r.form = r.thenStops || r.elseStops || r.thenContinues || r.elseContinues || r.thenBreaks || r.elseBreaks ? 9 : 7;
       if (conditionCalls && (r.thenStops || r.elseStops || r.mayFail)) return -1;
       // A nested if statement that may fail runs checked as the last checked statement of its
       // branch, with no room of its own to undo what its branches wrote: at most one statement
@@ -8650,7 +8678,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           const std::less<const TResolvedAssignment*> before;
           if (before(r, run.data()) || !before(r, run.data() + run.size())) return -1;
           for (const TResolvedAssignment& w : run)
-            if (w.thenContinues || w.elseContinues) return -1;
+            if (w.thenContinues || w.elseContinues || w.thenBreaks || w.elseBreaks) return -1;
         }
         const auto limit = static_cast<uint64_t>(std::max(MaxStringLength, 0));
         if (others > limit) return 0;
@@ -8761,6 +8789,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // another loop) more than its short passes.
   std::vector<TPassUndo>& undo = plan.undo;
   if (undo.size() < undoSize) undo.resize(undoSize);
+  bool broke = false;  // a pass ended at a break (a while loop's): the loop ends after it
   const auto stoppingPass = [&]() __attribute__((always_inline)) -> bool {
     TResolvedAssignment* const rs = run.data();
     for (size_t ri = 0, n = run.size(); ri < n; ++ri) {
@@ -8797,6 +8826,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
       if (got == 1) continue;
       if (got == 2) return true;
+      if (got == 3) {
+        broke = true;
+        return true;
+      }
       stoppedAt = static_cast<int32_t>(ri);
       pureInStopped = pureTurns_ - pureMark;
       return false;
@@ -8844,6 +8877,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       while (ran < batch) {
         if (stops) {
           if (!stoppingPass()) break;
+          if (broke) [[unlikely]] {
+            // The while statement sees the loop's condition false: it skips the body as its
+            // break would.
+            ++ran;
+            ended = true;
+            break;
+          }
         } else {
           for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
         }
