@@ -1733,10 +1733,11 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
   TIfList* table = f.table;
   const size_t n = o.args.size();
   const size_t nLocals = o.localNames.size();
-  if (table->Version() == f.version && o.pool.count < kMaxPooled && o.bodyIdx >= 0 &&
+  if (table->Version() == f.version && o.pool.count < kMaxPooled && (o.bodyIdx >= 0 || nLocals == 0) &&
       table->Count() == keep + nLocals) {
     // The usual case: the frame as it was taken, its entries still those checked when it was
-    // kept; only their values' types are looked at again.
+    // kept; only their values' types are looked at again. A frame with no body's variables
+    // (a library function's) needs no var section read to be kept.
     auto* const* items = reinterpret_cast<TIFNamedVariable* const*>(table->Data());
     bool same = true;
     for (size_t k = 0; same && k < n; ++k)

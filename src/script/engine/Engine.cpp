@@ -551,6 +551,10 @@ void TIfPasScript::RunHostCode(TProcedure* proc, TIfList* params, TIfVariant* re
   }
   // `exit` in a host function only ends it.
   if (code == EExitCommand) code = 0;
+  // A success clears the error record; one already clear (the usual case) is left as it is.
+  if (code == 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
+      Error.ErrorModule.empty())
+    return;
   RunError(this, code);
 }
 
