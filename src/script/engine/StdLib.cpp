@@ -1,6 +1,9 @@
 // The root class's methods, the standard library and the exception library: host functions
 // of the engine itself. Each function carries its number in ExtData so that one callback per
 // library serves them all.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -25,6 +28,27 @@ void* Id(intptr_t n) { return reinterpret_cast<void*>(n); }
 intptr_t IdOf(const TProcedure* p) { return reinterpret_cast<intptr_t>(p->ExtData); }
 
 TIfVariant* Arg(TIfList* params, uint32_t i) { return VM_Get2(params, i); }
+
+// Whether `more` new elements of `elementType` fit in half the machine's memory. Each element
+// is a value of its own (a record's fields values too) with its place in the list; an array far
+// larger than the machine can hold would otherwise grow until the system killed the program,
+// long before an allocation failed, and the drawing with it.
+bool ArrayGrowthFits(const TTypeRec* elementType, uint64_t more) {
+  static const uint64_t physical = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : uint64_t{0};
+  }();
+  if (physical == 0) return true;
+  uint64_t values = 1;
+  const TTypeRec* t = elementType ? GetTypeLink(const_cast<TTypeRec*>(elementType)) : nullptr;
+  if (t && t->Kind == CSV_Record && t->Ext) {
+    // "NAME ref " per field.
+    const std::string& fields = static_cast<const TIFSRecordType*>(t->Ext)->Fields;
+    values += static_cast<uint64_t>(std::count(fields.begin(), fields.end(), ' ')) / 2;
+  }
+  const uint64_t perElement = values * (sizeof(TIfVariant) + 2 * sizeof(void*) + 16);
+  return more <= physical / 2 / perElement;
+}
 
 // GetString's text without copying it: a view of the string value, or of `one` holding the
 // character of a character value. Valid while the argument is.
@@ -419,6 +443,11 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       int32_t n = GetInteger(Arg(params, 1));
       if (n < 0) n = 0;
       if (n > e.MaxArrayLength) return EOutOfMemory;
+      if (const TIfVariant* av = GetVarLink(a); av && av->VType && av->VType->Kind == CSV_Array && av->Elements() &&
+                                                static_cast<uint32_t>(n) > av->Elements()->Count() &&
+                                                !ArrayGrowthFits(static_cast<const TTypeRec*>(av->VType->Ext),
+                                                                 static_cast<uint32_t>(n) - av->Elements()->Count()))
+        return EOutOfMemory;
       try {
         SetArrayLength(a, static_cast<uint32_t>(n));
       } catch (const std::exception&) {

@@ -121,6 +121,40 @@ TEST(GeneralLibraryCalls, GiveTheArraysLengthsAndValues) {
   }
 }
 
+// An array longer than the machine could hold: refused with out of memory before anything is
+// made (the process was killed by the system while the elements were made one by one), the
+// array left as it was and the script's try statement able to catch it; a record's fields
+// count against the room as well. A large array that fits is still made.
+TEST(GeneralLibraryCalls, ArraysLargerThanTheMachineCanHoldAreRefused) {
+  const struct {
+    const char* text;
+    const char* line;
+    uint16_t code;
+  } cases[] = {
+      {AV "begin SetArrayLength(a, 3); a[2] := 7; SetArrayLength(a, 2000000000) end.", "", script::EOutOfMemory},
+      {AV "begin SetArrayLength(a, 3); a[2] := 7; try SetArrayLength(a, 2147483647); except w := 'caught'; end;\n"
+          "  Writeln(w + IntToStr(GetArrayLength(a)) + IntToStr(a[2])) end.",
+       "caught37", 0},
+      {"type TR = record x, y, z: Double; name: string; n: Longint; end; var r: array of TR; w: string;\n"
+       "begin SetArrayLength(r, 2); r[1].n := 5; try SetArrayLength(r, 900000000); except w := 'no'; end;\n"
+       "  Writeln(w + IntToStr(GetArrayLength(r)) + IntToStr(r[1].n)) end.",
+       "no25", 0},
+      {AV "begin SetArrayLength(a, 1000000); a[999999] := 4; Writeln(IntToStr(GetArrayLength(a) + a[999999])) end.", "1000004",
+       0},
+  };
+  for (const auto& c : cases) {
+    for (const bool compiled : {true, false}) {
+      scripttest::RunSetup run{.compiled = compiled, .hooked = false, .tokensOnly = !compiled};
+      const scripttest::Outcome o = scripttest::RunRecorded(c.text, run);
+      EXPECT_EQ(o.code, c.code) << c.text;
+      if (*c.line) {
+        ASSERT_EQ(o.lines.size(), 1u) << c.text;
+        EXPECT_EQ(o.lines[0], c.line) << c.text;
+      }
+    }
+  }
+}
+
 TEST(GeneralLibraryCallsAtLimits, GiveTheTokenWalksResult) {
   // The call one level below the statement, its length's expression and the var parameter's
   // procedures deeper still.
