@@ -655,13 +655,7 @@ class TSReader {
   std::vector<uint32_t> fieldPlaces_;
   std::vector<char> fieldLetters_;
   // Whether a name at `p` is a member of the method's object, or SELF: not a name of the frame.
-  bool Member(int32_t p) const {
-    if (!method_) return false;
-    const std::string& text = t_[static_cast<size_t>(p)].Text;
-    if (FastUpperCase(text) == "SELF") return true;
-    char type = 0;
-    return fieldAt_(p, text, type) != -1;
-  }
+  bool Member(int32_t p) const { return method_ && MethodMemberAt(t_, p, fieldAt_); }
 };
 
 std::unique_ptr<TSFn> TSReader::Make(TProcedure* proc) {
@@ -1391,9 +1385,7 @@ int TIfPasScript::ReadTextMemberSite(void* handle, TIfList* locals, int32_t star
   if (++site.reads > 4) return -1;
   const auto& t = Parser.Tokens();
   const auto kind = [&](int32_t i) { return TokenKindAt(t, i); };
-  if (kind(startIdx) != CSTI_Identifier || kind(startIdx + 1) != CSTI_Period ||
-      kind(startIdx + 2) != CSTI_Identifier || kind(startIdx + 3) != CSTI_OpenRound)
-    return -1;
+  if (!MethodCallAt(t, startIdx)) return -1;
   // A name of the caller as GetIdentifier finds it without a with list: a type name first (not
   // read here), then the frame, then the globals.
   const auto refAt = [&](int32_t at, TTextMemberSite::TRef& r) -> TIfVariant* {
@@ -1414,15 +1406,9 @@ int TIfPasScript::ReadTextMemberSite(void* handle, TIfList* locals, int32_t star
   auto* inst = static_cast<TCreatedClass*>(rv->Link);
   if (!inst || inst->Freed || !inst->Vars) return -1;
   // The method as RunMemberValue finds it for the classes found now.
-  Parser.SetCurrentIndex(startIdx + 2);
-  const std::string member = t[static_cast<size_t>(startIdx + 2)].Text;
-  TIfVariant* field = nullptr;
-  TProcedure* m = nullptr;
-  if (GetClassVariable2(inst, rv->VType, member, false, field) ||
-      !GetClassProcedure(inst, rv->VType, member, false, m) || !m || ms2i(m->Decl) == 0)
-    return -1;
-  TTypeRec* const resultType = GetTypeLink(IntProcDefParam(*this, m->Decl, 0));
-  if (!resultType || (resultType->Kind != CSV_String && resultType->Kind != CSV_Char)) return -1;
+  TTypeRec* resultType = nullptr;
+  TProcedure* const m = ObjectFunctionAt(*this, inst, rv->VType, startIdx + 2, resultType);
+  if (!m || (resultType->Kind != CSV_String && resultType->Kind != CSV_Char)) return -1;
   // The method read for objects of this class.
   const auto key = std::make_pair(static_cast<const TProcedure*>(m), static_cast<const TTypeRec*>(inst->ClassType));
   auto made = st.methods.find(key);
@@ -1431,20 +1417,8 @@ int TIfPasScript::ReadTextMemberSite(void* handle, TIfList* locals, int32_t star
     TSReader reader(
         *this, t, [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
         [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
-    std::unique_ptr<TSFn> fn = reader.MakeMethod(m, [&](int32_t at, const std::string& name, char& type) -> int {
-      // As GetIdentifier's with list on SELF looks the name up.
-      Parser.SetCurrentIndex(at);
-      TIfVariant* found = nullptr;
-      if (GetClassVariable2(inst, selfType, name, true, found)) {
-        TIfVariant* v = GetVarLink(found);
-        type = v == found && v->VType ? FieldLetter(v->VType) : 0;
-        if (!type) return -2;
-        for (uint32_t i = 0; i < inst->Vars->Count(); ++i)
-          if (VM_Get(inst->Vars, i) == found) return static_cast<int>(i);
-        return -2;
-      }
-      TProcedure* other = nullptr;
-      return GetClassProcedure(nullptr, selfType, name, true, other) ? -2 : -1;
+    std::unique_ptr<TSFn> fn = reader.MakeMethod(m, [&](int32_t at, const std::string& name, char& type) {
+      return SelfFieldAt(*this, inst, selfType, at, name, type, FieldLetter);
     });
     if (fn) fn->writtenTexts = WrittenTexts(fn->body, fn->params);
     made = st.methods.emplace(key, std::move(fn)).first;
