@@ -1265,6 +1265,18 @@ bool RunOnFrame(const TSFn& fn, TSFrame& frame, bool& busy, const int32_t* ints,
   return true;
 }
 
+// A run's string limit and, under a hook, the turns the quiet countdown answers unasked; false
+// where it answers none now (the hook is asked at the next turn, by the general path).
+bool ReadyRun(const TIfPasScript& e, TSRun& r) {
+  r.limit = static_cast<size_t>(std::max(e.MaxStringLength, 0));
+  if (e.OnRunLine) {
+    r.hooked = true;
+    r.cap = e.RunLineQuiet.load(std::memory_order_relaxed);
+    if (r.cap == 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const void* TIfPasScript::FindTextFunction(TProcedure* proc) {
@@ -1299,12 +1311,7 @@ int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds,
   char here;
   if (&here < stackLimit_ + 262144 + (fn->levels + fn->nesting + 8) * kSStackPerLevel) return -1;
   TSRun r;
-  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
-  if (OnRunLine) {
-    r.hooked = true;
-    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
-    if (r.cap == 0) return -1;
-  }
+  if (!ReadyRun(*this, r)) return -1;
   const auto take = [&](uint64_t turns) { return TakeQuiet(static_cast<uint32_t>(turns)); };
   const auto none = [](TSFrame&) { return true; };
   return RunOnFrame(*fn, st->frame, st->busy, ints, texts, r, take, none, outInt, outText) ? 1 : -1;
@@ -1340,12 +1347,7 @@ bool TIfPasScript::RunTextInPass(const void* handle, const int32_t* ints, const 
   char here;
   if (&here < stackLimit_ + 262144 + kSiteFrames + (fn.levels + fn.nesting + 8) * kSStackPerLevel) return false;
   TSRun r;
-  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
-  if (OnRunLine) {
-    r.hooked = true;
-    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
-    if (r.cap == 0) return false;
-  }
+  if (!ReadyRun(*this, r)) return false;
   const auto take = [&](uint64_t turns) {
     if (!TakeQuiet(static_cast<uint32_t>(turns))) return false;
     pureTurns_ += turns;
@@ -1592,12 +1594,7 @@ int TIfPasScript::RunTextMember(TIfList* locals, int32_t startIdx, int32_t endId
   // (it writes none, calls only the library's functions of texts and never asks the hook).
   const auto load = [&](TSFrame& f) { return LoadFields(fn, inst, f); };
   TSRun r;
-  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
-  if (OnRunLine) {
-    r.hooked = true;
-    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
-    if (r.cap == 0) return -1;
-  }
+  if (!ReadyRun(*this, r)) return -1;
   const auto take = [&](uint64_t turns) { return TakeQuiet(static_cast<uint32_t>(turns)); };
   int32_t outInt = 0;
   std::string outText;
@@ -1687,12 +1684,7 @@ bool TIfPasScript::RunTextMemberInPass(const void* handle, const TIfVariant* obj
   if (&here < stackLimit_ + 262144 + 32768 + kSiteFrames + (fn.levels + fn.nesting + 8) * kSStackPerLevel)
     return false;
   TSRun r;
-  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
-  if (OnRunLine) {
-    r.hooked = true;
-    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
-    if (r.cap == 0) return false;
-  }
+  if (!ReadyRun(*this, r)) return false;
   const auto take = [&](uint64_t turns) {
     if (!TakeQuiet(static_cast<uint32_t>(turns))) return false;
     pureTurns_ += turns;
