@@ -1273,9 +1273,8 @@ int TIfPasScript::ReadPureMemberSite(void* handle, TIfList* locals, int32_t star
   if (refAt(startIdx, false) != -1 || site.refs.size() != 1) return -1;
   // The object, and its method as RunMemberValue finds it for the classes found now.
   TIfVariant* rv = GetVarLink(VM_Get(site.refs[0].local ? locals : Variables, site.refs[0].slot));
-  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
-  auto* inst = static_cast<TCreatedClass*>(rv->Link);
-  if (!inst || inst->Freed || !inst->Vars) return -1;
+  TCreatedClass* const inst = LiveObject(rv);
+  if (!inst) return -1;
   TTypeRec* resultType = nullptr;
   TProcedure* const m = ObjectFunctionAt(*this, inst, rv->VType, startIdx + 2, resultType);
   if (!m || (resultType->Kind != CSV_SInt32 && resultType->Kind != CSV_Bool)) return -1;
@@ -1373,8 +1372,8 @@ int TIfPasScript::RunPureMember(TIfList* locals, int32_t startIdx, int32_t endId
   }
   // The object: live, of the classes the method was found for (another is read again).
   TIfVariant* rv = GetVarLink(VM_Get(site.refs[0].local ? locals : Variables, site.refs[0].slot));
-  auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
-  if (!inst || inst->Freed || !inst->Vars) return -1;
+  TCreatedClass* const inst = LiveObject(rv);
+  if (!inst) return -1;
   if (rv->VType != site.declCls || inst->ClassType != site.instCls) {
     const int read = ReadPureMemberSite(&site, locals, startIdx, endIdx);
     Parser.SetCurrentIndex(saved);

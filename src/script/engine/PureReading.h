@@ -326,6 +326,13 @@ bool MethodMemberAt(const std::vector<TIFToken>& t, int32_t p, const FieldAt& fi
   return fieldAt(p, text, type) != -1;
 }
 
+// The object `rv` holds, where it is an object of a class still live (not freed, its variables
+// made); nil where not.
+inline TCreatedClass* LiveObject(const TIfVariant* rv) {
+  auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
+  return inst && !inst->Freed && inst->Vars ? inst : nullptr;
+}
+
 // The method of the object `inst` (held as `declCls`) named at token `at`, as RunMemberValue
 // finds it for these classes: one no field of that name hides, with a result, its type in
 // `resultType`; nil where not. The parser is left at `at`.

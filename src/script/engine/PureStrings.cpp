@@ -1404,9 +1404,8 @@ int TIfPasScript::ReadTextMemberSite(void* handle, TIfList* locals, int32_t star
   };
   site.args.clear();
   TIfVariant* rv = refAt(startIdx, site.object);
-  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
-  auto* inst = static_cast<TCreatedClass*>(rv->Link);
-  if (!inst || inst->Freed || !inst->Vars) return -1;
+  TCreatedClass* const inst = LiveObject(rv);
+  if (!inst) return -1;
   // The method as RunMemberValue finds it for the classes found now.
   TTypeRec* resultType = nullptr;
   TProcedure* const m = ObjectFunctionAt(*this, inst, rv->VType, startIdx + 2, resultType);
@@ -1535,8 +1534,8 @@ void* TIfPasScript::TextMemberSiteNow(TIfList* locals, int32_t startIdx, int32_t
   }
   // The object: live, of the classes the method was read for (another is read again).
   TIfVariant* rv = GetVarLink(VM_Get(site.object.local ? locals : Variables, site.object.slot));
-  auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
-  if (!inst || inst->Freed || !inst->Vars) return nullptr;
+  TCreatedClass* const inst = LiveObject(rv);
+  if (!inst) return nullptr;
   if (rv->VType != site.declCls || inst->ClassType != site.instCls) {
     const int read = ReadTextMemberSite(&site, locals, startIdx, endIdx);
     Parser.SetCurrentIndex(saved);
