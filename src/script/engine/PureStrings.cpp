@@ -591,6 +591,19 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
   return true;
 }
 
+// The letter of a slot's or a field's type as the text reader holds it (STRING, CHAR, LONGINT,
+// BOOLEAN); 0 for any other type.
+char FieldLetter(const TTypeRec* t) {
+  if (!t) return 0;
+  switch (t->Kind) {
+    case CSV_SInt32: return 'I';
+    case CSV_Bool: return 'B';
+    case CSV_Char: return 'C';
+    case CSV_String: return 'S';
+    default: return 0;
+  }
+}
+
 // Reads a function's body from the tokens as the general path reads it; any token it does not
 // expect makes the function not one of these.
 class TSReader {
@@ -613,16 +626,7 @@ class TSReader {
 
  private:
   TIfPasToken Kind(int32_t i) const { return TokenKindAt(t_, i); }
-  static char TypeOf(const TTypeRec* t) {
-    if (!t) return 0;
-    switch (t->Kind) {
-      case CSV_SInt32: return 'I';
-      case CSV_Bool: return 'B';
-      case CSV_Char: return 'C';
-      case CSV_String: return 'S';
-      default: return 0;
-    }
-  }
+  static char TypeOf(const TTypeRec* t) { return FieldLetter(t); }
   static bool Text(char t) { return t == 'S' || t == 'C'; }
   bool Expr(TSExpr& x, int32_t& p, TIfPasToken stopOn, int depth);
   bool Operand(TSExpr& x, int32_t& p, int16_t& node, char& type, int depth);
@@ -1359,18 +1363,6 @@ bool TIfPasScript::RunTextInPass(const void* handle, const int32_t* ints, const 
 
 
 namespace {
-
-// The letter of a field's type as the text reader holds it (STRING, CHAR, LONGINT, BOOLEAN).
-char FieldLetter(const TTypeRec* t) {
-  if (!t) return 0;
-  switch (t->Kind) {
-    case CSV_SInt32: return 'I';
-    case CSV_Bool: return 'B';
-    case CSV_Char: return 'C';
-    case CSV_String: return 'S';
-    default: return 0;
-  }
-}
 
 // Whether variable `v` holds a value of the letter `kind` as the frame takes it.
 bool OfLetter(const TIfVariant* v, char kind) {
