@@ -2119,6 +2119,60 @@ __attribute__((always_inline)) TIfVariant* TIfPasScript::FindObjectName(TObjectN
 }
 
 namespace {
+// `Name [ Variable ]` or `Name [ Variable + or - Literal ]` from p, the index a variable or one
+// plus or minus a small literal: the array's and the index's names and tokens in read.Arr and
+// read.Index, the literal with its sign in read.Off, p at the closing bracket. False where the
+// tokens are not so, or `typeNamed(name)` finds either name a type's (asked with the parser at
+// the index's name).
+template <class Kind, class TypeNamed, class Read>
+bool ReadElementHead(TIfPascalParser& parser, Kind kind, TypeNamed typeNamed, int32_t& p, Read& read) {
+  if (kind(p) != CSTI_Identifier || kind(p + 1) != CSTI_OpenBlock || kind(p + 2) != CSTI_Identifier) return false;
+  parser.SetCurrentIndex(p);
+  read.Arr.Name = parser.GetToken();
+  read.Arr.Idx = p;
+  parser.SetCurrentIndex(p + 2);
+  read.Index.Name = parser.GetToken();
+  read.Index.Idx = p + 2;
+  if (typeNamed(read.Arr.Name) || typeNamed(read.Index.Name)) return false;
+  p += 3;
+  if (kind(p) == CSTI_Plus || kind(p) == CSTI_Minus) {
+    if (kind(p + 1) != CSTI_Integer) return false;
+    parser.SetCurrentIndex(p + 1);
+    const std::string digits = parser.GetToken();
+    if (digits.empty() || digits.size() > 6) return false;  // a small literal only
+    int32_t v = 0;
+    for (const char ch : digits) {
+      if (ch < '0' || ch > '9') return false;
+      v = v * 10 + (ch - '0');
+    }
+    read.Off = kind(p) == CSTI_Minus ? -v : v;
+    p += 2;
+  }
+  return kind(p) == CSTI_CloseBlock;
+}
+
+// The array and the LONGINT index behind the variables found for `Name [ Variable ...`, as the
+// general path takes them: neither the array nor its variable flagged 1; false where not.
+bool ArrayAndIndex(TIfVariant* arrVar, TIfVariant* indexVar, TIfVariant*& arr, TIfVariant*& iv) {
+  arr = GetVarLink(arrVar);
+  iv = GetVarLink(indexVar);
+  return arr && !(arrVar->Flags & 1) && !(arr->Flags & 1) && arr->VType && arr->VType->Kind == CSV_Array && iv &&
+         iv->VType && iv->VType->Kind == CSV_SInt32;
+}
+
+// The object in element `at` of the array `arr` (one ArrayAndIndex took), where the elements are
+// objects: nil where `at` is out of range, or the element or its value is flagged 1 or of another
+// type than the elements'.
+TIfVariant* ObjectElement(TIfVariant* arr, int64_t at) {
+  TTypeRec* const et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
+  TIfList* const els = arr->Elements();
+  if (!et || et->Kind != CSV_Class || !els || at < 0 || at >= static_cast<int64_t>(els->Count())) return nullptr;
+  TIfVariant* const ev = static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(at)));
+  TIfVariant* const rv = GetVarLink(ev);
+  if (!ev || !rv || (ev->Flags & 1) || (rv->Flags & 1) || rv->VType != et) return nullptr;
+  return rv;
+}
+
 // FindObjectName's answer where it needs no walk outside any with statement: the variable the
 // name was found as, while the table it lies in keeps its entries; nil in any other case.
 template <class Name>
@@ -2288,11 +2342,9 @@ bool TIfPasScript::DescribePassElement(int32_t idx, TIfList* locals, TPassObject
   // The array and the index's variable where RunElementObjectStatement finds them.
   TIfVariant* const arrVar = HeldObjectName(e.Arr, locals, Variables);
   TIfVariant* const indexVar = HeldObjectName(e.Index, locals, Variables);
-  TIfVariant* const arr = GetVarLink(arrVar);
-  TIfVariant* const iv = GetVarLink(indexVar);
-  if (!arr || (arrVar->Flags & 1) || (arr->Flags & 1) || !arr->VType || arr->VType->Kind != CSV_Array || !iv ||
-      !iv->VType || iv->VType->Kind != CSV_SInt32)
-    return false;
+  TIfVariant* arr = nullptr;
+  TIfVariant* iv = nullptr;
+  if (!ArrayAndIndex(arrVar, indexVar, arr, iv)) return false;
   TTypeRec* const et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
   if (!et || et->Kind != CSV_Class || et != e.DeclCls) return false;
   out.kind = 7;
@@ -2326,30 +2378,11 @@ bool TIfPasScript::DescribePassElementMember(int32_t startIdx, TIfList* locals, 
         const auto kind = [&](int32_t at) {
           return at >= 0 && static_cast<size_t>(at) < n ? toks[static_cast<size_t>(at)].Kind : CSTI_EOF;
         };
+        const auto typeNamed = [this](const std::string& name) { return TypeNamedHere(name) != nullptr; };
         int32_t p = startIdx;
-        if (kind(p) != CSTI_Identifier || kind(p + 1) != CSTI_OpenBlock || kind(p + 2) != CSTI_Identifier) return 1;
-        Parser.SetCurrentIndex(p);
-        read.Arr.Name = Parser.GetToken();
-        read.Arr.Idx = p;
-        Parser.SetCurrentIndex(p + 2);
-        read.Index.Name = Parser.GetToken();
-        read.Index.Idx = p + 2;
-        if (TypeNamedHere(read.Arr.Name) || TypeNamedHere(read.Index.Name)) return 1;
-        p += 3;
-        if (kind(p) == CSTI_Plus || kind(p) == CSTI_Minus) {
-          if (kind(p + 1) != CSTI_Integer) return 1;
-          Parser.SetCurrentIndex(p + 1);
-          const std::string digits = Parser.GetToken();
-          if (digits.empty() || digits.size() > 6) return 1;
-          int32_t v = 0;
-          for (const char ch : digits) {
-            if (ch < '0' || ch > '9') return 1;
-            v = v * 10 + (ch - '0');
-          }
-          read.Off = kind(p) == CSTI_Minus ? -v : v;
-          p += 2;
-        }
-        if (kind(p) != CSTI_CloseBlock || kind(p + 1) != CSTI_Period || kind(p + 2) != CSTI_Identifier) return 1;
+        if (!ReadElementHead(Parser, kind, typeNamed, p, read) || kind(p + 1) != CSTI_Period ||
+            kind(p + 2) != CSTI_Identifier)
+          return 1;
         Parser.SetCurrentIndex(p + 2);
         read.Member = Parser.GetToken();
         read.MemberIdx = p + 2;
@@ -2369,18 +2402,11 @@ bool TIfPasScript::DescribePassElementMember(int32_t startIdx, TIfList* locals, 
         FindObjectName(objectCache_->ElemMembers[static_cast<size_t>(startIdx)].Index, nullptr, locals);
     if (objectCache_->ElemMembers.size() != n) return false;
     TObjectCache::ElemMember* e = &objectCache_->ElemMembers[static_cast<size_t>(startIdx)];
-    TIfVariant* const arr = GetVarLink(arrVar);
-    TIfVariant* const iv = GetVarLink(indexVar);
-    if (!arr || (arrVar->Flags & 1) || (arr->Flags & 1) || !arr->VType || arr->VType->Kind != CSV_Array || !iv ||
-        !iv->VType || iv->VType->Kind != CSV_SInt32)
-      return false;
-    TTypeRec* const et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
-    TIfList* const els = arr->Elements();
-    const int64_t at = static_cast<int64_t>(iv == loopVar ? first : iv->V.ts32) + e->Off;
-    if (!et || et->Kind != CSV_Class || !els || at < 0 || at >= static_cast<int64_t>(els->Count())) return false;
-    TIfVariant* const ev = static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(at)));
-    TIfVariant* const rv = GetVarLink(ev);
-    if (!ev || !rv || (ev->Flags & 1) || (rv->Flags & 1) || rv->VType != et) return false;
+    TIfVariant* arr = nullptr;
+    TIfVariant* iv = nullptr;
+    if (!ArrayAndIndex(arrVar, indexVar, arr, iv)) return false;
+    TIfVariant* const rv = ObjectElement(arr, static_cast<int64_t>(iv == loopVar ? first : iv->V.ts32) + e->Off);
+    if (!rv) return false;
     auto* inst = static_cast<TCreatedClass*>(rv->Link);
     if (!inst || inst->Freed || !inst->Vars) return false;
     if (e->DeclCls != rv->VType || e->InstCls != inst->ClassType) {
@@ -2663,30 +2689,9 @@ int TIfPasScript::RunElementObjectStatement(TIfList* locals) {
       const auto kind = [&](int32_t at) {
         return at >= 0 && static_cast<size_t>(at) < n ? toks[static_cast<size_t>(at)].Kind : CSTI_EOF;
       };
+      const auto typeNamed = [this](const std::string& name) { return TypeNamedHere(name) != nullptr; };
       int32_t p = idx;
-      if (kind(p) != CSTI_Identifier || kind(p + 1) != CSTI_OpenBlock || kind(p + 2) != CSTI_Identifier) return 1;
-      Parser.SetCurrentIndex(p);
-      read.Arr.Name = Parser.GetToken();
-      read.Arr.Idx = p;
-      Parser.SetCurrentIndex(p + 2);
-      read.Index.Name = Parser.GetToken();
-      read.Index.Idx = p + 2;
-      if (TypeNamedHere(read.Arr.Name) || TypeNamedHere(read.Index.Name)) return 1;
-      p += 3;
-      if (kind(p) == CSTI_Plus || kind(p) == CSTI_Minus) {
-        if (kind(p + 1) != CSTI_Integer) return 1;
-        Parser.SetCurrentIndex(p + 1);
-        const std::string digits = Parser.GetToken();
-        if (digits.empty() || digits.size() > 6) return 1;  // a small literal only
-        int32_t v = 0;
-        for (const char ch : digits) {
-          if (ch < '0' || ch > '9') return 1;
-          v = v * 10 + (ch - '0');
-        }
-        read.Off = kind(p) == CSTI_Minus ? -v : v;
-        p += 2;
-      }
-      if (kind(p) != CSTI_CloseBlock) return 1;
+      if (!ReadElementHead(Parser, kind, typeNamed, p, read)) return 1;
       ++p;
       uint8_t shape = 1;
       if (kind(p) == CSTI_Assignment) {
@@ -2752,18 +2757,11 @@ int TIfPasScript::RunElementObjectStatement(TIfList* locals) {
   Parser.SetCurrentIndex(idx);
   if (objectCache_->ElemStmts.size() != n) return -1;
   e = &objectCache_->ElemStmts[static_cast<size_t>(idx)];  // looking up may not empty the cache
-  TIfVariant* const arr = GetVarLink(arrVar);
-  const TIfVariant* const iv = GetVarLink(indexVar);
-  if (!arr || (arrVar->Flags & 1) || (arr->Flags & 1) || !arr->VType || arr->VType->Kind != CSV_Array || !iv ||
-      !iv->VType || iv->VType->Kind != CSV_SInt32)
-    return -1;
-  TTypeRec* const et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
-  TIfList* const els = arr->Elements();
-  const int64_t at = static_cast<int64_t>(iv->V.ts32) + e->Off;
-  if (!et || et->Kind != CSV_Class || !els || at < 0 || at >= static_cast<int64_t>(els->Count())) return -1;
-  TIfVariant* const ev = static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(at)));
-  TIfVariant* const rv = GetVarLink(ev);
-  if (!ev || !rv || (ev->Flags & 1) || (rv->Flags & 1) || rv->VType != et) return -1;
+  TIfVariant* arr = nullptr;
+  TIfVariant* iv = nullptr;
+  if (!ArrayAndIndex(arrVar, indexVar, arr, iv)) return -1;
+  TIfVariant* const rv = ObjectElement(arr, static_cast<int64_t>(iv->V.ts32) + e->Off);
+  if (!rv) return -1;
   const int32_t end = e->EndIdx;
   if (e->State == 2) {
     // As RunObjectStatement's kCreate: the object made by TOBJECT's Create, a clear error

@@ -572,6 +572,36 @@ struct TIfPasScript::TBodyRunner {
     return static_cast<int16_t>(x.nodes.size() - 1);
   }
 
+  // q from an `open` token to after the `close` that pairs with it; false where the text ends first.
+  bool SkipPair(int32_t& q, TIfPasToken open, TIfPasToken close) const {
+    int depth = 0;
+    do {
+      const TIfPasToken t = Tok(q);
+      if (t == CSTI_EOF) return false;
+      if (t == open) ++depth;
+      if (t == close) --depth;
+      q = After(q);
+    } while (depth > 0);
+    return true;
+  }
+
+  // A member's call from p, q after the member's name: its arguments' brackets skipped, the call
+  // a node in `node`, p after it. False where the text ends in the brackets, more of a name
+  // follows the call or it is the expression's second member.
+  bool MemberCall(TBodyExpr& x, int32_t& p, int32_t q, int16_t& node) {
+    if (Tok(q) == CSTI_OpenRound && !SkipPair(q, CSTI_OpenRound, CSTI_CloseRound)) return false;
+    const TIfPasToken after = Tok(q);
+    if (q < 0 || after == CSTI_OpenBlock || after == CSTI_Period || after == CSTI_Dereference || ++members > 1)
+      return false;
+    TBodyNode n;
+    n.code = kMember;
+    n.i = p;
+    n.slot = static_cast<uint32_t>(q);
+    node = Add(x, n);
+    p = q;
+    return true;
+  }
+
   bool ReadExpr(TBodyExpr& x, int32_t& p, TIfPasToken stopOn, int depth, int16_t& root, char& type) {
     if (depth > kMaxNesting) return false;
     struct Operand {
@@ -615,59 +645,15 @@ struct TIfPasScript::TBodyRunner {
       } else if (k == CSTI_Identifier && allowElementMembers && Tok(After(p)) == CSTI_OpenBlock) {
         // Name[Index].Function(arguments): its extent, to the closing bracket of its arguments.
         int32_t q = After(p);
-        int open = 0;
-        do {
-          const TIfPasToken t = Tok(q);
-          if (t == CSTI_EOF) return false;
-          if (t == CSTI_OpenBlock) ++open;
-          if (t == CSTI_CloseBlock) --open;
-          q = After(q);
-        } while (open > 0);
+        if (!SkipPair(q, CSTI_OpenBlock, CSTI_CloseBlock)) return false;
         if (Tok(q) != CSTI_Period || Tok(After(q)) != CSTI_Identifier) return false;
-        q = After(After(q));
-        if (Tok(q) == CSTI_OpenRound) {
-          do {
-            const TIfPasToken t = Tok(q);
-            if (t == CSTI_EOF) return false;
-            if (t == CSTI_OpenRound) ++open;
-            if (t == CSTI_CloseRound) --open;
-            q = After(q);
-          } while (open > 0);
-        }
-        const TIfPasToken after = Tok(q);
-        if (q < 0 || after == CSTI_OpenBlock || after == CSTI_Period || after == CSTI_Dereference || ++members > 1)
-          return false;
-        TBodyNode n;
-        n.code = kMember;
-        n.i = p;
-        n.slot = static_cast<uint32_t>(q);
-        o.node = Add(x, n);
+        if (!MemberCall(x, p, After(After(q)), o.node)) return false;
         elementMember = true;
-        p = q;
       } else if (k == CSTI_Identifier && allowMembers && Tok(After(p)) == CSTI_Period) {
         // Obj.Function(arguments): its extent, to the closing bracket of its arguments.
-        int32_t q = After(After(p));
+        const int32_t q = After(After(p));
         if (Tok(q) != CSTI_Identifier) return false;
-        q = After(q);
-        if (Tok(q) == CSTI_OpenRound) {
-          int open = 0;
-          do {
-            const TIfPasToken t = Tok(q);
-            if (t == CSTI_EOF) return false;
-            if (t == CSTI_OpenRound) ++open;
-            if (t == CSTI_CloseRound) --open;
-            q = After(q);
-          } while (open > 0);
-        }
-        const TIfPasToken after = Tok(q);
-        if (q < 0 || after == CSTI_OpenBlock || after == CSTI_Period || after == CSTI_Dereference || ++members > 1)
-          return false;
-        TBodyNode n;
-        n.code = kMember;
-        n.i = p;
-        n.slot = static_cast<uint32_t>(q);
-        o.node = Add(x, n);
-        p = q;
+        if (!MemberCall(x, p, After(q), o.node)) return false;
       } else if (k == CSTI_Identifier && site && ReadSelfFn(x, p, o.node)) {
         // p stands after the call.
       } else if (k == CSTI_Identifier) {

@@ -576,13 +576,7 @@ class TPureReader {
   std::vector<uint32_t> fieldPlaces_;
   std::vector<char> fieldLetters_;
   // Whether a name at `p` is a member of the method's object, or SELF: not a name of the frame.
-  bool Member(int32_t p) {
-    if (!method_) return false;
-    const std::string& text = t_[static_cast<size_t>(p)].Text;
-    if (FastUpperCase(text) == "SELF") return true;
-    char type = 0;
-    return fieldAt_(p, text, type) != -1;
-  }
+  bool Member(int32_t p) { return method_ && MethodMemberAt(t_, p, fieldAt_); }
 };
 
 }  // namespace
@@ -1251,9 +1245,7 @@ int TIfPasScript::ReadPureMemberSite(void* handle, TIfList* locals, int32_t star
   if (++site.reads > 4) return -1;
   const auto& t = Parser.Tokens();
   const auto kind = [&](int32_t i) { return TokenKindAt(t, i); };
-  if (kind(startIdx) != CSTI_Identifier || kind(startIdx + 1) != CSTI_Period ||
-      kind(startIdx + 2) != CSTI_Identifier || kind(startIdx + 3) != CSTI_OpenRound)
-    return -1;
+  if (!MethodCallAt(t, startIdx)) return -1;
   site.refs.clear();
   site.args.clear();
   site.argNesting = 0;
@@ -1281,18 +1273,11 @@ int TIfPasScript::ReadPureMemberSite(void* handle, TIfList* locals, int32_t star
   if (refAt(startIdx, false) != -1 || site.refs.size() != 1) return -1;
   // The object, and its method as RunMemberValue finds it for the classes found now.
   TIfVariant* rv = GetVarLink(VM_Get(site.refs[0].local ? locals : Variables, site.refs[0].slot));
-  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
-  auto* inst = static_cast<TCreatedClass*>(rv->Link);
-  if (!inst || inst->Freed || !inst->Vars) return -1;
-  Parser.SetCurrentIndex(startIdx + 2);
-  const std::string member = t[static_cast<size_t>(startIdx + 2)].Text;
-  TIfVariant* field = nullptr;
-  TProcedure* m = nullptr;
-  if (GetClassVariable2(inst, rv->VType, member, false, field) ||
-      !GetClassProcedure(inst, rv->VType, member, false, m) || !m || ms2i(m->Decl) == 0)
-    return -1;
-  TTypeRec* const resultType = GetTypeLink(IntProcDefParam(*this, m->Decl, 0));
-  if (!resultType || (resultType->Kind != CSV_SInt32 && resultType->Kind != CSV_Bool)) return -1;
+  TCreatedClass* const inst = LiveObject(rv);
+  if (!inst) return -1;
+  TTypeRec* resultType = nullptr;
+  TProcedure* const m = ObjectFunctionAt(*this, inst, rv->VType, startIdx + 2, resultType);
+  if (!m || (resultType->Kind != CSV_SInt32 && resultType->Kind != CSV_Bool)) return -1;
   // The method made pure for objects of this class.
   const auto key = std::make_pair(static_cast<const TProcedure*>(m), static_cast<const TTypeRec*>(inst->ClassType));
   auto made = st.methods.find(key);
@@ -1302,20 +1287,8 @@ int TIfPasScript::ReadPureMemberSite(void* handle, TIfList* locals, int32_t star
         *this, Parser.Tokens(), m, st.fns, st.refused,
         [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
         [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
-    std::unique_ptr<TPureFn> fn = reader.MakeMethod(m, [&](int32_t at, const std::string& name, char& type) -> int {
-      // As GetIdentifier's with list on SELF looks the name up.
-      Parser.SetCurrentIndex(at);
-      TIfVariant* found = nullptr;
-      if (GetClassVariable2(inst, selfType, name, true, found)) {
-        TIfVariant* v = GetVarLink(found);
-        type = v == found && v->VType ? IntOrBoolean(v->VType) : 0;
-        if (!type) return -2;
-        for (uint32_t i = 0; i < inst->Vars->Count(); ++i)
-          if (VM_Get(inst->Vars, i) == found) return static_cast<int>(i);
-        return -2;
-      }
-      TProcedure* other = nullptr;
-      return GetClassProcedure(nullptr, selfType, name, true, other) ? -2 : -1;
+    std::unique_ptr<TPureFn> fn = reader.MakeMethod(m, [&](int32_t at, const std::string& name, char& type) {
+      return SelfFieldAt(*this, inst, selfType, at, name, type, IntOrBoolean);
     });
     if (!fn) {
       // As FindPureFunction lets go of the functions read on the way.
@@ -1399,8 +1372,8 @@ int TIfPasScript::RunPureMember(TIfList* locals, int32_t startIdx, int32_t endId
   }
   // The object: live, of the classes the method was found for (another is read again).
   TIfVariant* rv = GetVarLink(VM_Get(site.refs[0].local ? locals : Variables, site.refs[0].slot));
-  auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
-  if (!inst || inst->Freed || !inst->Vars) return -1;
+  TCreatedClass* const inst = LiveObject(rv);
+  if (!inst) return -1;
   if (rv->VType != site.declCls || inst->ClassType != site.instCls) {
     const int read = ReadPureMemberSite(&site, locals, startIdx, endIdx);
     Parser.SetCurrentIndex(saved);

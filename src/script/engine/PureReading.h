@@ -310,6 +310,66 @@ inline int SlotNamed(const std::vector<std::string>& names, const std::string& n
   return -1;
 }
 
+// Whether the tokens from `i` read `Name . Name (`: a call of an object's method.
+inline bool MethodCallAt(const std::vector<TIFToken>& t, int32_t i) {
+  return TokenKindAt(t, i) == CSTI_Identifier && TokenKindAt(t, i + 1) == CSTI_Period &&
+         TokenKindAt(t, i + 2) == CSTI_Identifier && TokenKindAt(t, i + 3) == CSTI_OpenRound;
+}
+
+// Inside a method's body: whether the name at `p` is SELF or a member of the method's object
+// (`fieldAt(p, name, type)` not -1, a reader's TFieldAt), not a name of the frame.
+template <class FieldAt>
+bool MethodMemberAt(const std::vector<TIFToken>& t, int32_t p, const FieldAt& fieldAt) {
+  const std::string& text = t[static_cast<size_t>(p)].Text;
+  if (FastUpperCase(text) == "SELF") return true;
+  char type = 0;
+  return fieldAt(p, text, type) != -1;
+}
+
+// The object `rv` holds, where it is an object of a class still live (not freed, its variables
+// made); nil where not.
+inline TCreatedClass* LiveObject(const TIfVariant* rv) {
+  auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
+  return inst && !inst->Freed && inst->Vars ? inst : nullptr;
+}
+
+// The method of the object `inst` (held as `declCls`) named at token `at`, as RunMemberValue
+// finds it for these classes: one no field of that name hides, with a result, its type in
+// `resultType`; nil where not. The parser is left at `at`.
+inline TProcedure* ObjectFunctionAt(TIfPasScript& e, TCreatedClass* inst, TTypeRec* declCls, int32_t at,
+                                    TTypeRec*& resultType) {
+  e.Parser.SetCurrentIndex(at);
+  const std::string member = e.Parser.Tokens()[static_cast<size_t>(at)].Text;
+  TIfVariant* field = nullptr;
+  TProcedure* m = nullptr;
+  if (e.GetClassVariable2(inst, declCls, member, false, field) ||
+      !e.GetClassProcedure(inst, declCls, member, false, m) || !m || ms2i(m->Decl) == 0)
+    return nullptr;
+  resultType = GetTypeLink(IntProcDefParam(e, m->Decl, 0));
+  return resultType ? m : nullptr;
+}
+
+// A name at token `at` inside a method of `selfType` read for the object `inst`, as
+// GetIdentifier's with list on SELF looks it up (what a reader's fieldAt answers): -1 no member;
+// -2 a member not read (a method, a property, a field whose type `letterOf` gives no letter);
+// else the field's place among the object's variables, its letter in `type`.
+template <class LetterOf>
+int SelfFieldAt(TIfPasScript& e, TCreatedClass* inst, TTypeRec* selfType, int32_t at, const std::string& name,
+                char& type, LetterOf letterOf) {
+  e.Parser.SetCurrentIndex(at);
+  TIfVariant* found = nullptr;
+  if (e.GetClassVariable2(inst, selfType, name, true, found)) {
+    TIfVariant* v = GetVarLink(found);
+    type = v == found && v->VType ? letterOf(v->VType) : 0;
+    if (!type) return -2;
+    for (uint32_t i = 0; i < inst->Vars->Count(); ++i)
+      if (VM_Get(inst->Vars, i) == found) return static_cast<int>(i);
+    return -2;
+  }
+  TProcedure* other = nullptr;
+  return e.GetClassProcedure(nullptr, selfType, name, true, other) ? -2 : -1;
+}
+
 // What the readers of typed frames (text functions, REAL functions) read alike into their
 // statements `s` (fields kind, slot, slotType, down, hasElse, expr and expr2 with their type,
 // thenPart, elsePart, thenSkip and elseSkip), p from the statement's first token to after it.

@@ -591,6 +591,19 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
   return true;
 }
 
+// The letter of a slot's or a field's type as the text reader holds it (STRING, CHAR, LONGINT,
+// BOOLEAN); 0 for any other type.
+char FieldLetter(const TTypeRec* t) {
+  if (!t) return 0;
+  switch (t->Kind) {
+    case CSV_SInt32: return 'I';
+    case CSV_Bool: return 'B';
+    case CSV_Char: return 'C';
+    case CSV_String: return 'S';
+    default: return 0;
+  }
+}
+
 // Reads a function's body from the tokens as the general path reads it; any token it does not
 // expect makes the function not one of these.
 class TSReader {
@@ -613,16 +626,7 @@ class TSReader {
 
  private:
   TIfPasToken Kind(int32_t i) const { return TokenKindAt(t_, i); }
-  static char TypeOf(const TTypeRec* t) {
-    if (!t) return 0;
-    switch (t->Kind) {
-      case CSV_SInt32: return 'I';
-      case CSV_Bool: return 'B';
-      case CSV_Char: return 'C';
-      case CSV_String: return 'S';
-      default: return 0;
-    }
-  }
+  static char TypeOf(const TTypeRec* t) { return FieldLetter(t); }
   static bool Text(char t) { return t == 'S' || t == 'C'; }
   bool Expr(TSExpr& x, int32_t& p, TIfPasToken stopOn, int depth);
   bool Operand(TSExpr& x, int32_t& p, int16_t& node, char& type, int depth);
@@ -655,13 +659,7 @@ class TSReader {
   std::vector<uint32_t> fieldPlaces_;
   std::vector<char> fieldLetters_;
   // Whether a name at `p` is a member of the method's object, or SELF: not a name of the frame.
-  bool Member(int32_t p) const {
-    if (!method_) return false;
-    const std::string& text = t_[static_cast<size_t>(p)].Text;
-    if (FastUpperCase(text) == "SELF") return true;
-    char type = 0;
-    return fieldAt_(p, text, type) != -1;
-  }
+  bool Member(int32_t p) const { return method_ && MethodMemberAt(t_, p, fieldAt_); }
 };
 
 std::unique_ptr<TSFn> TSReader::Make(TProcedure* proc) {
@@ -1271,6 +1269,18 @@ bool RunOnFrame(const TSFn& fn, TSFrame& frame, bool& busy, const int32_t* ints,
   return true;
 }
 
+// A run's string limit and, under a hook, the turns the quiet countdown answers unasked; false
+// where it answers none now (the hook is asked at the next turn, by the general path).
+bool ReadyRun(const TIfPasScript& e, TSRun& r) {
+  r.limit = static_cast<size_t>(std::max(e.MaxStringLength, 0));
+  if (e.OnRunLine) {
+    r.hooked = true;
+    r.cap = e.RunLineQuiet.load(std::memory_order_relaxed);
+    if (r.cap == 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const void* TIfPasScript::FindTextFunction(TProcedure* proc) {
@@ -1305,12 +1315,7 @@ int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds,
   char here;
   if (&here < stackLimit_ + 262144 + (fn->levels + fn->nesting + 8) * kSStackPerLevel) return -1;
   TSRun r;
-  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
-  if (OnRunLine) {
-    r.hooked = true;
-    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
-    if (r.cap == 0) return -1;
-  }
+  if (!ReadyRun(*this, r)) return -1;
   const auto take = [&](uint64_t turns) { return TakeQuiet(static_cast<uint32_t>(turns)); };
   const auto none = [](TSFrame&) { return true; };
   return RunOnFrame(*fn, st->frame, st->busy, ints, texts, r, take, none, outInt, outText) ? 1 : -1;
@@ -1346,12 +1351,7 @@ bool TIfPasScript::RunTextInPass(const void* handle, const int32_t* ints, const 
   char here;
   if (&here < stackLimit_ + 262144 + kSiteFrames + (fn.levels + fn.nesting + 8) * kSStackPerLevel) return false;
   TSRun r;
-  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
-  if (OnRunLine) {
-    r.hooked = true;
-    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
-    if (r.cap == 0) return false;
-  }
+  if (!ReadyRun(*this, r)) return false;
   const auto take = [&](uint64_t turns) {
     if (!TakeQuiet(static_cast<uint32_t>(turns))) return false;
     pureTurns_ += turns;
@@ -1363,18 +1363,6 @@ bool TIfPasScript::RunTextInPass(const void* handle, const int32_t* ints, const 
 
 
 namespace {
-
-// The letter of a field's type as the text reader holds it (STRING, CHAR, LONGINT, BOOLEAN).
-char FieldLetter(const TTypeRec* t) {
-  if (!t) return 0;
-  switch (t->Kind) {
-    case CSV_SInt32: return 'I';
-    case CSV_Bool: return 'B';
-    case CSV_Char: return 'C';
-    case CSV_String: return 'S';
-    default: return 0;
-  }
-}
 
 // Whether variable `v` holds a value of the letter `kind` as the frame takes it.
 bool OfLetter(const TIfVariant* v, char kind) {
@@ -1391,9 +1379,7 @@ int TIfPasScript::ReadTextMemberSite(void* handle, TIfList* locals, int32_t star
   if (++site.reads > 4) return -1;
   const auto& t = Parser.Tokens();
   const auto kind = [&](int32_t i) { return TokenKindAt(t, i); };
-  if (kind(startIdx) != CSTI_Identifier || kind(startIdx + 1) != CSTI_Period ||
-      kind(startIdx + 2) != CSTI_Identifier || kind(startIdx + 3) != CSTI_OpenRound)
-    return -1;
+  if (!MethodCallAt(t, startIdx)) return -1;
   // A name of the caller as GetIdentifier finds it without a with list: a type name first (not
   // read here), then the frame, then the globals.
   const auto refAt = [&](int32_t at, TTextMemberSite::TRef& r) -> TIfVariant* {
@@ -1410,19 +1396,12 @@ int TIfPasScript::ReadTextMemberSite(void* handle, TIfList* locals, int32_t star
   };
   site.args.clear();
   TIfVariant* rv = refAt(startIdx, site.object);
-  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
-  auto* inst = static_cast<TCreatedClass*>(rv->Link);
-  if (!inst || inst->Freed || !inst->Vars) return -1;
+  TCreatedClass* const inst = LiveObject(rv);
+  if (!inst) return -1;
   // The method as RunMemberValue finds it for the classes found now.
-  Parser.SetCurrentIndex(startIdx + 2);
-  const std::string member = t[static_cast<size_t>(startIdx + 2)].Text;
-  TIfVariant* field = nullptr;
-  TProcedure* m = nullptr;
-  if (GetClassVariable2(inst, rv->VType, member, false, field) ||
-      !GetClassProcedure(inst, rv->VType, member, false, m) || !m || ms2i(m->Decl) == 0)
-    return -1;
-  TTypeRec* const resultType = GetTypeLink(IntProcDefParam(*this, m->Decl, 0));
-  if (!resultType || (resultType->Kind != CSV_String && resultType->Kind != CSV_Char)) return -1;
+  TTypeRec* resultType = nullptr;
+  TProcedure* const m = ObjectFunctionAt(*this, inst, rv->VType, startIdx + 2, resultType);
+  if (!m || (resultType->Kind != CSV_String && resultType->Kind != CSV_Char)) return -1;
   // The method read for objects of this class.
   const auto key = std::make_pair(static_cast<const TProcedure*>(m), static_cast<const TTypeRec*>(inst->ClassType));
   auto made = st.methods.find(key);
@@ -1431,20 +1410,8 @@ int TIfPasScript::ReadTextMemberSite(void* handle, TIfList* locals, int32_t star
     TSReader reader(
         *this, t, [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
         [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
-    std::unique_ptr<TSFn> fn = reader.MakeMethod(m, [&](int32_t at, const std::string& name, char& type) -> int {
-      // As GetIdentifier's with list on SELF looks the name up.
-      Parser.SetCurrentIndex(at);
-      TIfVariant* found = nullptr;
-      if (GetClassVariable2(inst, selfType, name, true, found)) {
-        TIfVariant* v = GetVarLink(found);
-        type = v == found && v->VType ? FieldLetter(v->VType) : 0;
-        if (!type) return -2;
-        for (uint32_t i = 0; i < inst->Vars->Count(); ++i)
-          if (VM_Get(inst->Vars, i) == found) return static_cast<int>(i);
-        return -2;
-      }
-      TProcedure* other = nullptr;
-      return GetClassProcedure(nullptr, selfType, name, true, other) ? -2 : -1;
+    std::unique_ptr<TSFn> fn = reader.MakeMethod(m, [&](int32_t at, const std::string& name, char& type) {
+      return SelfFieldAt(*this, inst, selfType, at, name, type, FieldLetter);
     });
     if (fn) fn->writtenTexts = WrittenTexts(fn->body, fn->params);
     made = st.methods.emplace(key, std::move(fn)).first;
@@ -1559,8 +1526,8 @@ void* TIfPasScript::TextMemberSiteNow(TIfList* locals, int32_t startIdx, int32_t
   }
   // The object: live, of the classes the method was read for (another is read again).
   TIfVariant* rv = GetVarLink(VM_Get(site.object.local ? locals : Variables, site.object.slot));
-  auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
-  if (!inst || inst->Freed || !inst->Vars) return nullptr;
+  TCreatedClass* const inst = LiveObject(rv);
+  if (!inst) return nullptr;
   if (rv->VType != site.declCls || inst->ClassType != site.instCls) {
     const int read = ReadTextMemberSite(&site, locals, startIdx, endIdx);
     Parser.SetCurrentIndex(saved);
@@ -1618,12 +1585,7 @@ int TIfPasScript::RunTextMember(TIfList* locals, int32_t startIdx, int32_t endId
   // (it writes none, calls only the library's functions of texts and never asks the hook).
   const auto load = [&](TSFrame& f) { return LoadFields(fn, inst, f); };
   TSRun r;
-  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
-  if (OnRunLine) {
-    r.hooked = true;
-    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
-    if (r.cap == 0) return -1;
-  }
+  if (!ReadyRun(*this, r)) return -1;
   const auto take = [&](uint64_t turns) { return TakeQuiet(static_cast<uint32_t>(turns)); };
   int32_t outInt = 0;
   std::string outText;
@@ -1713,12 +1675,7 @@ bool TIfPasScript::RunTextMemberInPass(const void* handle, const TIfVariant* obj
   if (&here < stackLimit_ + 262144 + 32768 + kSiteFrames + (fn.levels + fn.nesting + 8) * kSStackPerLevel)
     return false;
   TSRun r;
-  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
-  if (OnRunLine) {
-    r.hooked = true;
-    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
-    if (r.cap == 0) return false;
-  }
+  if (!ReadyRun(*this, r)) return false;
   const auto take = [&](uint64_t turns) {
     if (!TakeQuiet(static_cast<uint32_t>(turns))) return false;
     pureTurns_ += turns;
