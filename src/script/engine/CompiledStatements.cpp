@@ -3457,6 +3457,22 @@ inline TPerformType TurnedRound(TPerformType op) {
   }
 }
 
+// A literal compared with one character, as the comparison orders them: with the literal on the
+// right (`literalLeft` false) it must be one byte, its byte the key `k`; on the left the
+// comparison is turned round and `eq` tells a longer literal (-1) from one of one byte (0), the
+// empty literal's key -1. False where the literal cannot be read so.
+inline bool CharLiteralKey(const std::string& t, bool literalLeft, TPerformType& cmp, int32_t& k, int32_t& eq) {
+  if (!literalLeft) {
+    if (t.size() != 1) return false;
+    k = static_cast<unsigned char>(t[0]);
+    return true;
+  }
+  cmp = TurnedRound(cmp);
+  k = t.empty() ? -1 : static_cast<unsigned char>(t[0]);
+  eq = t.size() > 1 ? -1 : 0;
+  return true;
+}
+
 constexpr TFastI kFastElemI[2][3] = {{&FastElemI<0, CSV_SInt32>, &FastElemI<1, CSV_SInt32>, &FastElemI<2, CSV_SInt32>},
                                      {&FastElemI<0, CSV_Bool>, &FastElemI<1, CSV_Bool>, &FastElemI<2, CSV_Bool>}};
 constexpr TFastX kFastElemX[3][3] = {
@@ -4688,17 +4704,8 @@ class TFastBuilder {
       return &f;
     }
     if (o.code != kConstS || !o.text) return nullptr;
-    const std::string& t = *o.text;
     int32_t k = 0, eq = 0;
-    if (n.i == 0) {
-      if (t.size() != 1) return nullptr;
-      k = static_cast<unsigned char>(t[0]);
-    } else {
-      // The literal on the left: the comparison turned round, the literal's order taken back.
-      cmp = TurnedRound(n.cmp);
-      k = t.empty() ? -1 : static_cast<unsigned char>(t[0]);
-      eq = t.size() > 1 ? -1 : 0;
-    }
+    if (!CharLiteralKey(*o.text, n.i != 0, cmp, k, eq)) return nullptr;
     TFastNode& f = Add();
     f.fi = &FastCharCmpLiteral;
     f.a.b8 = ch;
@@ -4757,16 +4764,7 @@ class TFastBuilder {
     } else if (n.code == kCmpC) {
       const TNumNode& lit = r_.nodes[static_cast<size_t>(n.b)];
       if (lit.code != kConstS || !lit.text) return nullptr;
-      const std::string& t = *lit.text;
-      if (n.i == 0) {
-        if (t.size() != 1) return nullptr;
-        k = static_cast<unsigned char>(t[0]);
-      } else {
-        // The literal on the left: the comparison turned round, the literal's order taken back.
-        cmp = TurnedRound(n.cmp);
-        k = t.empty() ? -1 : static_cast<unsigned char>(t[0]);
-        eq = t.size() > 1 ? -1 : 0;
-      }
+      if (!CharLiteralKey(*lit.text, n.i != 0, cmp, k, eq)) return nullptr;
     }
     const Ref index = I(call.node[1]);
     if (index.kind > 2) return nullptr;
