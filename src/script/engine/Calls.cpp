@@ -1,5 +1,6 @@
 // Procedure calls: arguments read from the tokens or handed over as values, host functions
 // and script bodies.
+#include "script/engine/ArgumentList.h"
 #include "script/engine/Engine.h"
 #include "script/engine/Operators.h"
 
@@ -42,26 +43,8 @@ uint8_t ParamMode(const std::string& decl, int32_t i, std::string& name) {
 bool TIfPasScript::ReadParams(TIfList* withList, const std::string& decl, TIfList* vars, TIfList* locals) {
   // The header read once and kept: the entry stays while the arguments' own calls read theirs.
   const std::vector<TDeclParam>& params = DeclParamsOf(decl).Params;
-  const int32_t n = static_cast<int32_t>(params.size());
-  if (Parser.CurrTokenID() != CSTI_OpenRound) {
-    if (n > 0) {
-      RunError(ERoundOpenExpected);
-      return false;
-    }
-    return true;
-  }
-  if (n == 0) {
-    Parser.Next();
-    if (Parser.CurrTokenID() != CSTI_CloseRound) {
-      RunError(ECloseRoundExpected);
-      return false;
-    }
-    Parser.Next();
-    return true;
-  }
-  for (int32_t i = 1; i <= n; ++i) {
-    Parser.Next();
-    const TDeclParam& param = params[static_cast<size_t>(i - 1)];
+  return ReadArgumentList(*this, static_cast<int32_t>(params.size()), [&](int32_t i) {
+    const TDeclParam& param = params[static_cast<size_t>(i)];
     const uint8_t mode = param.Mode;
     const std::string& name = param.Name;
     TTypeRec* type = TypeOfRef(param.Ref);
@@ -72,45 +55,34 @@ bool TIfPasScript::ReadParams(TIfList* withList, const std::string& decl, TIfLis
         return false;
       }
       VM_Add(vars, v, name);
-      if (!calc(withList, locals, v, CSTI_CloseRound)) return false;
-    } else {
-      TIfVariant* v = nullptr;
-      int r = GetIdentifier(withList, locals, v, 1);
-      if (r == 0) return false;
-      if (mode == 1) {
-        if (r == 2 || (v->Flags & 1) || (GetVarLink(v)->Flags & 1)) {
-          if (r == 2) DestroyCajVariant(v);
-          RunError(EVariableExpected);
-          return false;
-        }
-        if (!VarArgumentFits(GetVarLink(v), type)) {
-          RunError(ETypeMismatch);
-          return false;
-        }
-        VM_Add(vars, CreateVarType(v), name);
-      } else {
-        if (!v || !VarArgumentFits(GetVarLink(v), type)) {
-          if (r == 2) DestroyCajVariant(v);
-          RunError(ETypeMismatch);
-          return false;
-        }
-        TIfVariant* entry = r == 2 ? v : CreateVarType(v);
-        entry->Flags |= 1;
-        VM_Add(vars, entry, name);
-      }
+      return calc(withList, locals, v, CSTI_CloseRound);
     }
-    if (i == n) {
-      if (Parser.CurrTokenID() != CSTI_CloseRound) {
-        RunError(ERoundCloseExpected);
+    TIfVariant* v = nullptr;
+    int r = GetIdentifier(withList, locals, v, 1);
+    if (r == 0) return false;
+    if (mode == 1) {
+      if (r == 2 || (v->Flags & 1) || (GetVarLink(v)->Flags & 1)) {
+        if (r == 2) DestroyCajVariant(v);
+        RunError(EVariableExpected);
         return false;
       }
-    } else if (Parser.CurrTokenID() != CSTI_Comma) {
-      RunError(ECommaExpected);
-      return false;
+      if (!VarArgumentFits(GetVarLink(v), type)) {
+        RunError(ETypeMismatch);
+        return false;
+      }
+      VM_Add(vars, CreateVarType(v), name);
+    } else {
+      if (!v || !VarArgumentFits(GetVarLink(v), type)) {
+        if (r == 2) DestroyCajVariant(v);
+        RunError(ETypeMismatch);
+        return false;
+      }
+      TIfVariant* entry = r == 2 ? v : CreateVarType(v);
+      entry->Flags |= 1;
+      VM_Add(vars, entry, name);
     }
-  }
-  Parser.Next();
-  return true;
+    return true;
+  });
 }
 
 TIfVariant* TIfPasScript::CallBody(TProcedure* proc, TIfList* vars, TCreatedClass* self, bool resultInList) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/engine/ArgumentList.h"
 #include "script/engine/Engine.h"
 
 namespace script {
@@ -171,34 +172,10 @@ bool TIfPasScript::KeptHostCall(TIfList* withList, TIfList* locals, TCreatedClas
   kept.busy = true;
 
   // The arguments as ReadParams reads value arguments.
-  if (Parser.CurrTokenID() != CSTI_OpenRound) {
-    if (n > 0) {
-      RunError(ERoundOpenExpected);
-      return true;
-    }
-  } else if (n == 0) {
-    Parser.Next();
-    if (Parser.CurrTokenID() != CSTI_CloseRound) {
-      RunError(ECloseRoundExpected);
-      return true;
-    }
-    Parser.Next();
-  } else {
-    for (size_t i = 0; i < n; ++i) {
-      Parser.Next();
-      if (!calc(withList, locals, kept.entries[first + i], CSTI_CloseRound)) return true;
-      if (i + 1 == n) {
-        if (Parser.CurrTokenID() != CSTI_CloseRound) {
-          RunError(ERoundCloseExpected);
-          return true;
-        }
-      } else if (Parser.CurrTokenID() != CSTI_Comma) {
-        RunError(ECommaExpected);
-        return true;
-      }
-    }
-    Parser.Next();
-  }
+  if (!ReadArgumentList(*this, static_cast<int32_t>(n), [&](int32_t i) {
+        return calc(withList, locals, kept.entries[first + static_cast<uint32_t>(i)], CSTI_CloseRound);
+      }))
+    return true;
   // As CallHostFunction runs it.
   if (const auto resultRef = static_cast<uint32_t>(ms2i(proc->Decl))) res = CreateCajVariant(TypeOfRef(resultRef));
   RunHostCode(proc, table, res);
