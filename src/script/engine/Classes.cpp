@@ -2472,9 +2472,14 @@ int TIfPasScript::CallMethodStatement(TIfList* withList, TIfList* locals, TCreat
   if (!nest.Enter()) return 0;
   Parser.SetCurrentIndex(memberIdx + 1);
   TIfVariant* res = nullptr;
-  if ((readyOnly && !StraightSiteReady(Parser.CurrentIndex())) ||
-      RunStraightMethod(withList, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
+  if (m && m->Mode != 0) {
+    // A library method (a string list's Add): no straight site takes it, and CallMethod hands
+    // it to DoProc as it stands.
+    res = DoProc(withList, locals, inst, m);
+  } else if ((readyOnly && !StraightSiteReady(Parser.CurrentIndex())) ||
+             RunStraightMethod(withList, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0) {
     res = CallMethod(withList, locals, inst, m);
+  }
   DestroyCajVariant(res);
   return Error.ErrorCode != 0 ? 0 : 2;
 }
@@ -2922,9 +2927,14 @@ int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* 
   // The site's state read by RunMemberStraight at this token stands: nothing between reads or
   // changes a site (only a call's reading of its own site does).
   TIfVariant* res = nullptr;
-  if (site < 0) site = StraightSiteState(Parser.CurrentIndex());
-  if (site != 2 || RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, slot, res) < 0)
-    res = CallMethod(nullptr, locals, inst, m, slot, site == 2 ? -1 : site);
+  if (m->Mode != 0) {
+    // A library method (a string list's GetItem or Count), as CallMethod hands it to DoProc.
+    res = DoProc(nullptr, locals, inst, m);
+  } else {
+    if (site < 0) site = StraightSiteState(Parser.CurrentIndex());
+    if (site != 2 || RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, slot, res) < 0)
+      res = CallMethod(nullptr, locals, inst, m, slot, site == 2 ? -1 : site);
+  }
   if (Error.ErrorCode != 0) {
     if (res != slot) DestroyCajVariant(res);
     return 0;
@@ -2935,6 +2945,25 @@ int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* 
   }
   out = res;
   return 1;
+}
+
+bool TIfPasScript::MemberIsLibraryMethod(TIfList* locals, int32_t startIdx) {
+  // Only what RunMemberValue found for the tables as they stand: nothing is resolved here.
+  if (!ObjectPaths || startIdx < 0 || !objectCache_ || memberMemoGeneration_ != Parser.Generation() ||
+      memberMemoTypes_ != Types || memberMemoTypeCount_ != (Types ? Types->List.Count() : 0) ||
+      memberMemoProcVersion_ != (Procedures ? Procedures->Version() : 0))
+    return false;
+  const auto i = static_cast<size_t>(startIdx);
+  if (objectCache_->Members.size() != Parser.Tokens().size() || i >= objectCache_->Members.size()) return false;
+  TObjectCache::MemberValue& mv = objectCache_->Members[i];
+  if (mv.State != 2 || !mv.Method || mv.Method->Mode == 0) return false;
+  const int32_t saved = Parser.CurrentIndex();
+  TIfVariant* var = FindObjectName(mv.Base, nullptr, locals);
+  Parser.SetCurrentIndex(saved);
+  TIfVariant* rv = var ? GetVarLink(var) : nullptr;
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return false;
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  return inst && !inst->Freed && inst->Vars && mv.DeclCls == rv->VType && mv.InstCls == inst->ClassType;
 }
 
 int TIfPasScript::RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& value) {

@@ -1643,10 +1643,13 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
       return readAsTokens();
     }
     case TCOperand::kMember: {
+      // A library method (a string list's GetItem) is neither of the two below: straight to
+      // the object paths.
+      const bool library = MemberIsLibraryMethod(locals, o.startIdx);
       // A method of numbers that only reads its object's fields: worked out on plain integers.
       int32_t pure = 0;
       TTypeRec* pureType = nullptr;
-      if (RunPureMember(locals, o.startIdx, o.endIdx, 0, pure, &pureType) == 1) {
+      if (!library && RunPureMember(locals, o.startIdx, o.endIdx, 0, pure, &pureType) == 1) {
         slot->VType = pureType;
         slot->V.ts32 = pure;
         if (pureType->Kind == CSV_Bool) slot->V.tbool = static_cast<uint8_t>(pure);
@@ -1654,7 +1657,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
         return slot;
       }
       // A method of texts that only reads its object's fields: worked out on a native frame.
-      if (RunTextMember(locals, o.startIdx, o.endIdx, slot) == 1) {
+      if (!library && RunTextMember(locals, o.startIdx, o.endIdx, slot) == 1) {
         owned = false;
         return slot;
       }
@@ -2258,7 +2261,7 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
     // CallHostFunction, keeping the table.
     const auto resultRef = static_cast<uint32_t>(ms2i(p->Decl));
     if (resultRef) res = CreateCajVariant(TypeOfRef(resultRef));
-    RunHostCode(p, vars, res);
+    if (!RunLibraryDirectly(p, vars, n, res)) RunHostCode(p, vars, res);
   } else {
     res = CallBody(p, vars, nullptr, false);
   }
@@ -2280,6 +2283,29 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
   TIfVariant* c = OperandOfIdentifier(2, res);
   owned = c != nullptr;
   return c;
+}
+
+bool TIfPasScript::RunLibraryDirectly(TProcedure* p, TIfList* vars, size_t n, TIfVariant* res) {
+  // A function of the standard library that reads only its arguments and answers no error
+  // (Length of a method's text): its direct form on the frame's values, which are of the
+  // parameters' types, as direct calls run it elsewhere. RunHostCode's frame (the call stack
+  // entry, the held values) is nothing such a function reads.
+  constexpr size_t kMostArgs = 8;
+  const TDirectFunction fn = n <= kMostArgs ? DirectFunctionOf(p) : nullptr;
+  if (!fn || !DirectFunctionCannotFail(fn) || VM_Count(vars) < n) return false;
+  TIfVariant* args[kMostArgs] = {};
+  for (size_t k = 0; k < n; ++k) {
+    // As the library reads its parameters (VM_Get2).
+    args[k] = VM_Get2(vars, static_cast<uint32_t>(k));
+    if (!args[k]) return false;
+  }
+  const uint16_t code = fn(*this, args, res);
+  // As RunHostCode ends.
+  if (code == 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
+      Error.ErrorModule.empty())
+    return true;
+  RunError(this, code);
+  return true;
 }
 
 bool TIfPasScript::PureArgument(const TCExpr* e, TIfList* locals, int32_t& out, int depth) const {

@@ -388,6 +388,13 @@ class TIfPasScript {
   // (-1 not read).
   int RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out,
                      bool longintOnly = false, int site = -1);
+  // Whether RunMemberValue has found Obj.Member at startIdx to be a library method (a string
+  // list's GetItem) for the classes the object's variable holds now: a method with no script
+  // body, which the pure and text sites of a method never take.
+  bool MemberIsLibraryMethod(TIfList* locals, int32_t startIdx);
+  // A compiled call's library function run in its direct form on the frame's first n values
+  // (Compiled.cpp); false, nothing done, where it has none that cannot fail.
+  bool RunLibraryDirectly(TProcedure* p, TIfList* vars, size_t n, TIfVariant* res);
   // calc's token reading for an expression of names, members and integer literals kept per
   // token (Classes.cpp): 1 evaluated, 0 failed with the error recorded, -1 not covered.
   int RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);

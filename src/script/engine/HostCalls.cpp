@@ -12,6 +12,7 @@
 
 #include "script/engine/ArgumentList.h"
 #include "script/engine/Engine.h"
+#include "script/engine/Libraries.h"
 
 namespace script {
 
@@ -20,20 +21,34 @@ namespace {
 // A parameter kind whose fresh value owns nothing: numbers, characters, texts, truth values.
 bool PlainValueKind(const TTypeRec* t) { return t && t->Kind >= CSV_UByte && t->Kind <= CSV_Bool; }
 
+// A kept table of one library function.
+struct TKeptTable {
+  TIfList* table = nullptr;
+  // The entries as made, SELF first for a method: a function that changed the table leaves
+  // it to be given up rather than kept.
+  std::vector<TIfVariant*> entries;
+  std::vector<TTypeRec*> types;  // each parameter's type (after GetTypeLink) as made
+  TTypeRec* selfType = nullptr;
+  std::string decl;   // the header the table was made for
+  bool busy = false;  // a call reading or running in it: another call takes DoProc's way
+  bool stale = false; // let go while busy: given up when that call ends
+  // A StringList method run directly on its list (RunListMethod) once its DATA entry is
+  // known: the entry's place in the objects of `dataClass` and its name there, found by name
+  // for the tables as they stood (the stamp CheckMemberMemo keeps its own lookups by).
+  TListMethod list = kListNone;
+  TTypeRec* dataClass = nullptr;
+  uint32_t dataSlot = 0;
+  std::string dataName;
+  uint64_t dataGeneration = 0;
+  const void* dataTypes = nullptr;
+  uint32_t dataTypeCount = 0;
+  uint64_t dataProcVersion = 0;
+};
+
 }  // namespace
 
 struct TIfPasScript::THostCallStore {
-  struct TKept {
-    TIfList* table = nullptr;
-    // The entries as made, SELF first for a method: a function that changed the table leaves
-    // it to be given up rather than kept.
-    std::vector<TIfVariant*> entries;
-    std::vector<TTypeRec*> types;  // each parameter's type (after GetTypeLink) as made
-    TTypeRec* selfType = nullptr;
-    std::string decl;   // the header the table was made for
-    bool busy = false;  // a call reading or running in it: another call takes DoProc's way
-    bool stale = false; // let go while busy: given up when that call ends
-  };
+  using TKept = TKeptTable;
   std::unordered_map<const TProcedure*, TKept> byProc;
   std::unordered_map<const TProcedure*, std::string> refused;  // by header: not one of these
 };
@@ -51,6 +66,51 @@ void FreeKeptTable(TIfList* table) {
     v->Link = nullptr;
   }
   VM_Destroy(table);
+}
+
+using TKept = TKeptTable;
+
+// The list's DATA entry found on SELF where the class's handler finds it, kept for the objects
+// of that class while the tables stand as they stood (CheckMemberMemo's stamp): the handler
+// looks it up by name at every call.
+void KeepListData(TIfPasScript& e, TKept& kept, TProcedure* proc, TCreatedClass* self) {
+  kept.dataClass = nullptr;
+  if (!self || self->Freed || !self->Vars || kept.entries.empty()) return;
+  TIfVariant* const entry = StringListDataEntry(e, kept.entries[0], proc->ClassType);
+  if (!entry) return;
+  for (uint32_t i = 0; i < self->Vars->Count(); ++i) {
+    auto* nv = static_cast<TIFNamedVariable*>(self->Vars->GetItem(i));
+    if (!nv || nv->Value != entry) continue;
+    kept.dataClass = self->ClassType;
+    kept.dataSlot = i;
+    kept.dataName = nv->Name;
+    kept.dataGeneration = e.Parser.Generation();
+    kept.dataTypes = e.Types;
+    kept.dataTypeCount = e.Types ? e.Types->List.Count() : 0;
+    kept.dataProcVersion = e.Procedures ? e.Procedures->Version() : 0;
+    return;
+  }
+}
+
+// The method run on SELF's list where its DATA entry is the one kept; the error record left as
+// RunHostCode leaves it. False, nothing done, for anything else (the handler's way).
+bool RunKeptListMethod(TIfPasScript& e, TKept& kept, TCreatedClass* self, TIfVariant* res) {
+  if (!kept.dataClass || !self || self->Freed || !self->Vars || self->ClassType != kept.dataClass ||
+      kept.dataGeneration != e.Parser.Generation() || kept.dataTypes != e.Types ||
+      kept.dataTypeCount != (e.Types ? e.Types->List.Count() : 0) ||
+      kept.dataProcVersion != (e.Procedures ? e.Procedures->Version() : 0) || kept.dataSlot >= self->Vars->Count())
+    return false;
+  auto* nv = static_cast<TIFNamedVariable*>(self->Vars->GetItem(kept.dataSlot));
+  if (!nv || !nv->Value || nv->Name != kept.dataName) return false;
+  TIfVariant* const data = GetVarLink(nv->Value);
+  if (!data) return false;
+  const uint16_t code = RunListMethod(e, kept.list, data, kept.entries.data() + 1, res, true);
+  // As RunHostCode ends.
+  if (code == 0 && e.Error.ErrorCode == 0 && e.Error.ErrorPosition == -1 && e.Error.ErrorParam.empty() &&
+      e.Error.ErrorModule.empty())
+    return true;
+  e.RunError(&e, code);
+  return true;
 }
 
 }  // namespace
@@ -121,6 +181,7 @@ bool TIfPasScript::KeptHostCall(TIfList* withList, TIfList* locals, TCreatedClas
       made.entries.push_back(v);
       made.types.push_back(t);
     }
+    made.list = ListMethodOf(proc);
     found = st.byProc.emplace(proc, std::move(made)).first;
   }
   THostCallStore::TKept& kept = found->second;
@@ -178,7 +239,19 @@ bool TIfPasScript::KeptHostCall(TIfList* withList, TIfList* locals, TCreatedClas
     return true;
   // As CallHostFunction runs it.
   if (const auto resultRef = static_cast<uint32_t>(ms2i(proc->Decl))) res = CreateCajVariant(TypeOfRef(resultRef));
-  RunHostCode(proc, table, res);
+  if (kept.list != kListNone) {
+    if (RunKeptListMethod(*this, kept, self, res)) {
+      if (Error.ErrorCode != 0) {
+        DestroyCajVariant(res);
+        res = nullptr;
+      }
+      return true;
+    }
+    RunHostCode(proc, table, res);
+    if (Error.ErrorCode == 0) KeepListData(*this, kept, proc, self);
+  } else {
+    RunHostCode(proc, table, res);
+  }
   if (Error.ErrorCode != 0) {
     DestroyCajVariant(res);
     res = nullptr;

@@ -95,6 +95,8 @@ class StringList {
  public:
   uint32_t Count() const { return static_cast<uint32_t>(items_.size()); }
   std::string GetItem(uint32_t i) const { return i < items_.size() ? items_[i] : std::string(); }
+  // The item itself, nil past the end: read where it lies instead of copied.
+  const std::string* ItemAt(uint32_t i) const { return i < items_.size() ? &items_[i] : nullptr; }
   void SetItem(uint32_t i, std::string s) {
     if (i < items_.size()) items_[i] = std::move(s);
   }

@@ -150,6 +150,19 @@ void RegisterDateTimeLib(TIfPasScript& engine);
 void RegisterStringList(TIfPasScript& engine);
 // The list behind a script StringList object; nil when it has none registered with `engine`.
 StringList* GetStringList(TIfPasScript& engine, TIfVariant* obj);
+// Which of StringList's own methods a procedure is: those a kept library call may run directly
+// (kListNone for any other, Create and Destroy too, and a script's own method of that name).
+enum TListMethod : int { kListNone, kListClear, kListGetItem, kListSetItem, kListCount, kListAdd, kListDelete };
+TListMethod ListMethodOf(const TProcedure* proc);
+// The DATA entry (its link not followed) the class's methods find on the object SELF refers to,
+// as they find it by name for `cls`; nil where they find none.
+TIfVariant* StringListDataEntry(TIfPasScript& engine, TIfVariant* self, TTypeRec* cls);
+// The method `m` run as the class's handler runs it on the DATA value `data` (its link
+// followed), the arguments' values in the order of the parameters, the result into `res`:
+// the handler's answer. With `takeTexts` a STRING argument's text is moved into the list
+// instead of copied (its value is made fresh after the call).
+uint16_t RunListMethod(TIfPasScript& engine, TListMethod m, TIfVariant* data, TIfVariant* const* args,
+                       TIfVariant* res, bool takeTexts);
 
 // The general decimal form of x with up to 15 significant digits and "." as the separator:
 // 0.333333333333333, 1E20, 1.5E-7, 0.00001.

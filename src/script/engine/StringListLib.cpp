@@ -66,6 +66,74 @@ void RegisterStringList(TIfPasScript& e) {
              StringListProc);
 }
 
+TListMethod ListMethodOf(const TProcedure* proc) {
+  if (!proc || proc->Mode != 1 || proc->Callback != StringListProc) return kListNone;
+  const std::string& name = proc->Name;
+  if (name == "!CLEAR") return kListClear;
+  if (name == "!GETITEM") return kListGetItem;
+  if (name == "!SETITEM") return kListSetItem;
+  if (name == "!COUNT") return kListCount;
+  if (name == "!ADD") return kListAdd;
+  if (name == "!DELETE") return kListDelete;
+  return kListNone;
+}
+
+TIfVariant* StringListDataEntry(TIfPasScript& e, TIfVariant* self, TTypeRec* cls) {
+  TIfVariant* field = nullptr;
+  if (!e.GetClassVariable(self, cls, "DATA", true, field)) return nullptr;
+  return field;
+}
+
+uint16_t RunListMethod(TIfPasScript& e, TListMethod m, TIfVariant* data, TIfVariant* const* args, TIfVariant* res,
+                       bool takeTexts) {
+  auto* list = static_cast<StringList*>(data->Link);
+  if (!list || !e.IsValidResource(FreeList, list)) return EClassNotCreated;
+  // A value parameter's text: the handler copies it (GetString); a kept value made fresh after
+  // the call gives it up instead.
+  const auto text = [takeTexts](TIfVariant* v) -> std::string {
+    v = GetVarLink(v);
+    if (takeTexts && v && v->VType && v->VType->Kind == CSV_String) return std::move(v->Str);
+    return GetString(v);
+  };
+  switch (m) {
+    case kListClear:
+      list->Clear();
+      return 0;
+    case kListGetItem: {
+      const int32_t i = GetInteger(args[0]);
+      TIfVariant* r = GetVarLink(res);
+      if (r && r->VType && r->VType->Kind == CSV_String) {
+        const std::string* item = i < 0 ? nullptr : list->ItemAt(static_cast<uint32_t>(i));
+        if (item)
+          r->Str.assign(*item);
+        else
+          r->Str.clear();
+      }
+      return 0;
+    }
+    case kListSetItem: {
+      const int32_t i = GetInteger(args[0]);
+      if (i >= 0) list->SetItem(static_cast<uint32_t>(i), text(args[1]));
+      return 0;
+    }
+    case kListCount:
+      SetInteger(res, static_cast<int32_t>(list->Count()));
+      return 0;
+    case kListAdd:
+      SetInteger(res, static_cast<int32_t>(list->Count()));
+      list->Add(text(args[0]));
+      return 0;
+    case kListDelete: {
+      const int32_t i = GetInteger(args[0]);
+      if (i >= 0) list->Delete(static_cast<uint32_t>(i));
+      return 0;
+    }
+    case kListNone:
+      break;
+  }
+  return EUnknownIdentifier;
+}
+
 StringList* GetStringList(TIfPasScript& e, TIfVariant* obj) {
   obj = GetVarLink(obj);
   if (!obj || !obj->VType || obj->VType->Kind != CSV_Class) return nullptr;
