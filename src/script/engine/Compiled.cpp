@@ -223,6 +223,12 @@ struct TIfPasScript::TCExpr {
   // three levels applied left to right, as a postfix sequence.
   std::vector<int8_t> postfix;
   TCContext ctx;        // kept on the outermost expression only
+  // RestOnlyReadsTarget's answer for the operands' shapes (-1 not worked out) and the script
+  // routines they call, kept for the tokens and the routine table it was worked out for.
+  int8_t restReads = -1;
+  uint64_t restReadsGeneration = ~0ull;
+  uint64_t restReadsProcVersion = ~0ull;
+  std::vector<const TProcedure*> restReadsProcs;
 };
 
 struct TIfPasScript::TCompiledStore {
@@ -2826,7 +2832,8 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
           return false;
       return true;
     }();
-    if (readOnlyRest || (var == target && AppendLeavesTargetAlone(locals, o.startIdx, e->stopOn))) {
+    if (readOnlyRest || (var == target && AppendLeavesTargetAlone(locals, o.startIdx, e->stopOn)) ||
+        RestOnlyReadsTarget(e, locals, var, target)) {
       if (n == 2 && e->operands[1].nPrefix == 0) {
         // s := s + x: x cannot touch s, so it is worked out first and appended where s lies.
         {
@@ -2929,6 +2936,89 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
   const bool stored = StoreResult(target, result);
   if (stored) moved = nullptr;
   return stored;
+}
+
+bool TIfPasScript::OperandOnlyReadsTarget(const TCOperand& o, TIfList* locals, std::vector<const TProcedure*>& procs,
+                                          int depth) {
+  if (depth > 32) return false;
+  const auto exprOnlyReads = [&](const TCExpr* x) {
+    if (!x) return false;
+    for (const TCOperand& k : x->operands)
+      if (!OperandOnlyReadsTarget(k, locals, procs, depth + 1)) return false;
+    return true;
+  };
+  switch (o.kind) {
+    case TCOperand::kInt:
+    case TCOperand::kReal:
+    case TCOperand::kStr:
+    case TCOperand::kRecordField:
+      return true;
+    case TCOperand::kLocal:
+    case TCOperand::kGlobal: {
+      const TIfVariant* v = GetVarLink(o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
+      return v && v->VType && v->VType->Kind != CSV_Property && v->VType->Kind != CSV_ExternalObjectProperty;
+    }
+    case TCOperand::kParen:
+    case TCOperand::kElement:
+      return exprOnlyReads(o.sub);
+    case TCOperand::kCall: {
+      const TProcedure* p = o.proc;
+      if (!p) return false;
+      if (!ReadsOnlyItsArguments(p)) {
+        // A plain script routine (no method, whose bare names may reach its object's fields):
+        // given the variable by value or as a const parameter it cannot write it; a var
+        // argument might be it under another name.
+        if (p->Mode != 0 || p->Owner != this || p->ClassType || p->Entry < 0) return false;
+        for (const uint8_t byRef : o.argByRef)
+          if (byRef == 1) return false;
+        procs.push_back(p);
+      }
+      for (const TCExpr* a : o.args)
+        if (!exprOnlyReads(a)) return false;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TIfPasScript::RestOnlyReadsTarget(TCExpr* e, TIfList* locals, TIfVariant* var, TIfVariant* target) {
+  const size_t n = e->operands.size();
+  if (n < 2 || !var || GetVarLink(var) != target || (n == 2 && e->operands[1].nPrefix != 0)) return false;
+  if (e->restReads < 0 || e->restReadsGeneration != Parser.Generation() ||
+      e->restReadsProcVersion != Procedures->Version()) {
+    e->restReadsProcs.clear();
+    bool reads = true;
+    // Only + may join the text with what follows (tighter operators work among the rest): a
+    // comparison would take the moved text as its operand.
+    for (size_t i = 1; i < n && reads; ++i)
+      reads = !(e->levels[i - 1] > 1 && e->ops[i - 1] != PtPlus) &&
+              OperandOnlyReadsTarget(e->operands[i], locals, e->restReadsProcs, 0);
+    if (!reads) e->restReadsProcs.clear();
+    e->restReads = reads ? 1 : 0;
+    e->restReadsGeneration = Parser.Generation();
+    e->restReadsProcVersion = Procedures->Version();
+  }
+  if (e->restReads != 1) return false;
+  if (e->restReadsProcs.empty()) return true;
+  const TCOperand& first = e->operands[0];
+  // A routine's own variable: no script routine reaches it but through a var argument.
+  if (var == target && first.kind == TCOperand::kLocal) return true;
+  std::string name;
+  if (var == target && first.kind == TCOperand::kGlobal) {
+    name = Parser.Tokens()[static_cast<size_t>(first.startIdx)].Text;
+  } else if (var != target && var->VType && var->VType->Kind == CSV_Var && (var->Flags & 1) == 0) {
+    // A var parameter: the routines called must leave alone the global it refers to; where it
+    // refers to anything else (a caller's variable, an element, a field) it is not looked for.
+    for (uint32_t k = 0, count = VM_Count(Variables); k < count && name.empty(); ++k)
+      if (VM_Get(Variables, k) == target) name = VM_GetName(Variables, k);
+    if (name.empty()) return false;
+  } else {
+    return false;
+  }
+  for (const TProcedure* p : e->restReadsProcs)
+    if (!RoutineLeavesNameAlone(p, name)) return false;
+  return true;
 }
 
 int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& out) {
