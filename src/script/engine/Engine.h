@@ -1086,6 +1086,11 @@ class TIfPasScript {
   // the expression only once they are read, as it still stands; the hook's events meanwhile
   // are what TPendingAppend keeps the text for.
   bool RestOnlyReadsTarget(TCExpr* e, TIfList* locals, TIfVariant* var, TIfVariant* target);
+  // The first operand of `x := x + ...` (n operands) a record's field (of more than two
+  // operands), an element of an index of literals and variables, or an object's field (no
+  // method or property of any class has its name): reading it runs nothing and may be done
+  // again with the same outcome.
+  bool GrownPartReadsPlainly(const TCOperand& o, TIfList* locals, size_t n);
   // One operand of such a rest; the script routines it calls are added to `procs`.
   bool OperandOnlyReadsTarget(const TCOperand& o, TIfList* locals, std::vector<const TProcedure*>& procs,
                               int depth);

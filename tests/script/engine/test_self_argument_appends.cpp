@@ -4,7 +4,9 @@
 // from the sum. The compiled statement grows the text where it lies only where nothing but the
 // hook's events can write it; each program runs compiled and as the token walk, unhooked,
 // hooked with stops and skipped statements, at nesting and string limits, with the hook's event
-// writing the text, and the variables, lines, errors and hook calls must agree.
+// writing the text, and the variables, lines, errors and hook calls must agree. The same for a
+// record's field, an object's field and an element grown by more parts than one
+// (`p.name := p.name + x + ','`), whose text moves into the sum once the parts are read.
 #include <gtest/gtest.h>
 
 #include "compared_runs.h"
@@ -145,6 +147,117 @@ TEST(SelfArgumentAppends, TextsWrittenByTheHookEventWhileTheCallRunsAgreeWithThe
        "procedure OnHook; begin n := n + 1; if n mod 4 = 0 then g := 'E' end;\n"
        "procedure Grow(var t: string); var i: Longint; begin for i := 1 to 25 do if i > 0 then t := t + Last(t) + '.' end;\n"
        "begin g := 'g'; Grow(g); Writeln(g) end."});
+}
+
+// Fields of records, objects' fields and elements grown by more parts than one.
+const Case kGrownHolders[] = {
+    // A record's field grown by a variable and a literal, by itself, by a number's text and a
+    // length of its own; a record inside a record.
+    {"type TIn = record tag: string end; TP = record name: string; n: Longint; inner: TIn end;\n"
+     "var i: Longint; p: TP; x: string;\n"
+     "begin x := 'ab'; for i := 1 to 30 do begin p.name := p.name + x + ','; p.inner.tag := p.inner.tag + IntToStr(i mod 10) + ';';\n"
+     "if i mod 7 = 0 then p.name := p.name + Copy(p.name, 1, 2) + IntToStr(Length(p.name)) end;\n"
+     "Writeln(p.name); Writeln(p.inner.tag) end.",
+     0},
+    // A part of a wrong kind: the sum fails and the field keeps its text.
+    {"type TP = record name: string end; var i: Longint; p: TP;\n"
+     "begin for i := 1 to 5 do begin p.name := p.name + 'a' + 'b'; if i = 4 then p.name := p.name + 'c' + i end end.",
+     script::ETypeMismatch},
+    // Elements, by an index of a variable and of a sum, the element read among the parts; an
+    // index past the end.
+    {"var i, k: Longint; a: array of string; x: string;\n"
+     "begin SetArrayLength(a, 3); x := 'q'; for i := 1 to 40 do begin k := i mod 3; a[k] := a[k] + x + ',';\n"
+     "a[(i + 1) mod 3] := a[(i + 1) mod 3] + Copy(a[k], Length(a[k]) - 3, 4) + '|' + IntToStr(i) end; Writeln(a[0] + '/' + a[1] + '/' + a[2]) end.",
+     0},
+    {"var i: Longint; a: array of string;\n"
+     "begin SetArrayLength(a, 3); for i := 0 to 5 do a[i] := a[i] + 'x' + ',' end.",
+     script::EOutOfRange},
+    // An element whose index calls a function: its parts are read as the tokens read them.
+    {"var i, n: Longint; a: array of string;\n"
+     "function Pick: Longint; begin n := n + 1; Result := n mod 2 end;\n"
+     "begin SetArrayLength(a, 2); for i := 1 to 6 do a[Pick] := a[Pick] + 'y' + ','; Writeln(a[0] + '/' + a[1]) end.",
+     0},
+    // An object's field grown by one part and by more; grown by a method's text; a nil
+    // object.
+    {"type TBox = class text: string; function Tag(k: Longint): string; end;\n"
+     "function TBox.Tag(k: Longint): string; begin text := text + '!'; Result := IntToStr(k) end;\n"
+     "var i: Longint; o: TBox; x: string;\n"
+     "begin o := TBox.Create; x := 'ab'; for i := 1 to 30 do begin o.text := o.text + x; o.text := o.text + x + ',';\n"
+     "if i mod 9 = 0 then o.text := o.text + o.Tag(i) + '.' end; Writeln(o.text); o.Free end.",
+     0},
+    {"type TBox = class text: string; end; var o: TBox; begin o.text := o.text + 'a' + 'b' end.",
+     script::EClassNotCreated},
+    // A descendant's property of the field's name: the field read as the tokens read it.
+    {"type TBox = class text: string; end; TKid = class(TBox) function Get: string; property Shown: string read Get; end;\n"
+     "function TKid.Get: string; begin Result := 'k' end;\n"
+     "var i: Longint; o: TBox; begin o := TKid.Create; for i := 1 to 8 do o.text := o.text + 'z' + ','; Writeln(o.text) end.",
+     0},
+};
+
+TEST(SelfArgumentAppends, FieldsAndElementsGrownByPartsAgreeWithTheTokenWalk) {
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kGrownHolders);
+}
+
+TEST(SelfArgumentAppends, FieldsAndElementsGrownByPartsAgreeAtEveryNestingLimit) {
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit(
+      {"type TP = record name: string end; TBox = class text: string; end;\n"
+       "var i: Longint; p: TP; o: TBox; a: array of string;\n"
+       "begin SetArrayLength(a, 2); o := TBox.Create; for i := 1 to 6 do begin p.name := p.name + 'a' + ',';\n"
+       "o.text := o.text + p.name + '.'; a[i mod 2] := a[i mod 2] + o.text + ';' end; o.Free end."},
+      2, 20);
+}
+
+// Each program compiled and as the token walk under each string limit, with the exception
+// functions: the same lines (the text as a caught failure left it), error and position.
+void ExpectTheTokenWalksLinesAtStringLimits(std::initializer_list<const char*> texts, std::initializer_list<int32_t> limits) {
+  for (const char* text : texts)
+    for (const int32_t limit : limits) {
+      std::vector<std::string> lines[2];
+      uint16_t code[2];
+      int32_t position[2];
+      for (const bool compiled : {true, false}) {
+        scripttest::Host host;
+        script::TIfPasScript e(&host);
+        scripttest::SetCompiled(e, compiled);
+        e.OnUses = scripttest::SystemUnitWithExceptions;
+        e.MaxStringLength = limit;
+        scripttest::LoadAndRun(e, text);
+        lines[compiled] = host.lines;
+        code[compiled] = e.GetErrorCode();
+        position[compiled] = e.GetErrorPos();
+      }
+      EXPECT_EQ(lines[1], lines[0]) << text << " limit " << limit;
+      EXPECT_EQ(code[1], code[0]) << text << " limit " << limit;
+      EXPECT_EQ(position[1], position[0]) << text << " limit " << limit;
+    }
+}
+
+TEST(SelfArgumentAppends, FieldsAndElementsGrownByPartsStopAtTheStringLimit) {
+  ExpectTheTokenWalksLinesAtStringLimits(
+      {"type TP = record name: string end; var i: Longint; p: TP;\n"
+       "begin try for i := 1 to 40 do p.name := p.name + 'ab' + ','; except Writeln('failed'); end; Writeln(p.name);\n"
+       "p.name := p.name + 'c' + 'd' end.",
+       "var i: Longint; a: array of string;\n"
+       "begin SetArrayLength(a, 2); try for i := 1 to 40 do a[1] := a[1] + IntToStr(i) + ','; except Writeln('failed'); end;\n"
+       "Writeln(a[1]) end.",
+       "type TBox = class text: string; end; var i: Longint; o: TBox;\n"
+       "begin o := TBox.Create; try for i := 1 to 40 do o.text := o.text + 'xy'; except Writeln('failed'); end;\n"
+       "Writeln(o.text); o.Free end.",
+       "type TBox = class text: string; end; var i: Longint; o: TBox;\n"
+       "begin o := TBox.Create; try for i := 1 to 40 do o.text := o.text + 'x' + Copy(o.text, 1, 2); except Writeln('failed'); end;\n"
+       "Writeln(o.text); o.Free end."},
+      {1, 3, 8, 16, 17, 25, 31, 64});
+}
+
+TEST(SelfArgumentAppends, TextsGrownByCallsOfThemselvesKeepTheirTextAtTheStringLimit) {
+  ExpectTheTokenWalksLinesAtStringLimits(
+      {"var i: Longint; s: string;\n" LAST
+       "begin s := 'ab'; try for i := 1 to 40 do if i > 0 then s := s + Last(s) + 'xyz'; except Writeln('failed'); end;\n"
+       "Writeln(s) end.",
+       "var g: string;\n" LASTC
+       "procedure Grow(var t: string); var i: Longint; begin for i := 1 to 40 do if i > 0 then t := t + LastC(t) end;\n"
+       "begin g := 'g'; try Grow(g); except Writeln('failed'); end; Writeln(g) end."},
+      {1, 3, 8, 16, 17, 25, 31, 64});
 }
 
 }  // namespace
