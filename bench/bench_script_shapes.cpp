@@ -890,6 +890,17 @@ const Shape kShapes[] = {
      "            if c == '1' or c == '3' or c == '7':\n"
      "                n = n + 1\n"
      "    return n\n"},
+    // Row 100: a text grown by a script function of the text itself.
+    {"append_function_of_itself",
+     "var i: Longint; s: string;\n"
+     "function Last(x: string): string; begin Result := Copy(x, Length(x), 1) end;\n"
+     "begin s := 'ab'; for i := 1 to 100000 do s := s + Last(s) end.",
+     "    def last(x):\n"
+     "        return x[-1:]\n"
+     "    s = 'ab'\n"
+     "    for i in range(1, 100001):\n"
+     "        s = s + last(s)\n"
+     "    return len(s)\n"},
 };
 
 constexpr int kRounds = 7;

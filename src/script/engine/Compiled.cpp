@@ -223,6 +223,16 @@ struct TIfPasScript::TCExpr {
   // three levels applied left to right, as a postfix sequence.
   std::vector<int8_t> postfix;
   TCContext ctx;        // kept on the outermost expression only
+  // RestOnlyReadsTarget's answer for the operands' shapes (-1 not worked out) and the script
+  // routines they call, kept for the tokens and the routine table it was worked out for.
+  int8_t restReads = -1;
+  uint64_t restReadsGeneration = ~0ull;
+  uint64_t restReadsProcVersion = ~0ull;
+  std::vector<const TProcedure*> restReadsProcs;
+  // GrownPartReadsPlainly's answer for the first operand (-1 not worked out), kept the same way.
+  int8_t grownPlain = -1;
+  uint64_t grownPlainGeneration = ~0ull;
+  uint64_t grownPlainProcVersion = ~0ull;
 };
 
 struct TIfPasScript::TCompiledStore {
@@ -2834,6 +2844,82 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
     if (got == 2) DestroyCajVariant(field);
   }
   if (n >= 2 && target->VType && target->VType->Kind == CSV_String && e->ops[0] == PtPlus &&
+      e->operands[0].nPrefix == 0 && Error.ErrorCode == 0 &&
+      (e->operands[0].kind == TCOperand::kRecordField || e->operands[0].kind == TCOperand::kElement ||
+       e->operands[0].kind == TCOperand::kMember) &&
+      [&] {
+        if (e->grownPlain < 0 || e->grownPlainGeneration != Parser.Generation() ||
+            e->grownPlainProcVersion != Procedures->Version()) {
+          e->grownPlain = GrownPartReadsPlainly(e->operands[0], locals, n) ? 1 : 0;
+          e->grownPlainGeneration = Parser.Generation();
+          e->grownPlainProcVersion = Procedures->Version();
+        }
+        return e->grownPlain == 1;
+      }() &&
+      [&] {
+        for (size_t i = 1; i < n; ++i)
+          if (!readsOnly(readsOnly, e->operands[i], 0) || (e->levels[i - 1] > 1 && e->ops[i - 1] != PtPlus))
+            return false;
+        return true;
+      }()) {
+    // p.name := p.name + x + ',', o.text := o.text + x, a[i] := a[i] + x + ',': a STRING field
+    // of a record, an object's field or an element grown by parts that read variables and call
+    // library functions only, so nothing among them can change it (the hook is not asked
+    // meanwhile). The parts are read first as the tokens read them, then the text moves into
+    // the sum and back instead of being copied there and the sum copied back, which would take
+    // time growing with the square of the passes of a loop of such appends.
+    TCOperand& o = e->operands[0];
+    Parser.SetCurrentIndex(o.startIdx);
+    TIfVariant* grown = nullptr;
+    const int got = GetIdentifier(nullptr, locals, grown, 0);  // as the operand is read, its level included
+    if (got == 0) return false;
+    if (got == 1 && GetVarLink(grown) == target && Parser.CurrentIndex() == o.endIdx && Error.ErrorCode == 0) {
+      TIfVariant* first = run.NewSlot();
+      first->VType = AnonType(CSV_String);
+      run.Push(first, false);
+      for (size_t i = 1; i < n; ++i) {
+        TCOperand& k = e->operands[i];
+        run.SetOperator(i - 1, e->ops[i - 1], e->levels[i - 1]);
+        bool own = false;
+        TIfVariant* v = EvalOperand(k, locals, run.NewSlot(), target, own);
+        if (!v) return false;
+        run.Push(v, own);
+        for (size_t q = 0; q < k.nPrefix; ++q) {
+          const TIfPasToken p = k.prefix[q];
+          const bool ok = p == CSTI_Minus ? DoMinus(v) : p == CSTII_not ? DoNot(v) : true;
+          if (!ok) {
+            Parser.SetCurrentIndex(k.endIdx);
+            RunError(ETypeMismatch);
+          }
+        }
+      }
+      Parser.SetCurrentIndex(e->endIdx);
+      if (Error.ErrorCode != 0) return false;
+      // Nothing read since can have written the text: it moves in as the first operand, and
+      // back where the sum fails (restore).
+      first->Str = std::move(target->Str);
+      moved = first;
+      movedLen = first->Str.size();
+      if (!run.Reduce([this](TIfVariant* l, TIfVariant* r, TPerformType op) {
+            return (QuickPerform(l, r, op) || Perform(this, l, r, op)) && Error.ErrorCode == 0;
+          }))
+        return false;
+      if (Error.ErrorCode != 0) return false;
+      TIfVariant* result = run.Result();
+      if (result == moved && result->VType && result->VType->Kind == CSV_String) {
+        target->Str = std::move(result->Str);
+        moved = nullptr;
+        return true;
+      }
+      const bool stored = StoreResult(target, result);
+      if (stored) moved = nullptr;
+      return stored;
+    }
+    // Something else than the target: read again below as the operands are read (reading it
+    // had no effect; a temporary would be the reader's to free).
+    if (got == 2) DestroyCajVariant(grown);
+  }
+  if (n >= 2 && target->VType && target->VType->Kind == CSV_String && e->ops[0] == PtPlus &&
       e->operands[0].nPrefix == 0 &&
       (e->operands[0].kind == TCOperand::kLocal || e->operands[0].kind == TCOperand::kGlobal) &&
       e->operands[0].endIdx == e->operands[0].startIdx + 1 && Error.ErrorCode == 0) {
@@ -2852,7 +2938,8 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
           return false;
       return true;
     }();
-    if (readOnlyRest || (var == target && AppendLeavesTargetAlone(locals, o.startIdx, e->stopOn))) {
+    if (readOnlyRest || (var == target && AppendLeavesTargetAlone(locals, o.startIdx, e->stopOn)) ||
+        RestOnlyReadsTarget(e, locals, var, target)) {
       if (n == 2 && e->operands[1].nPrefix == 0) {
         // s := s + x: x cannot touch s, so it is worked out first and appended where s lies.
         {
@@ -2955,6 +3042,156 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
   const bool stored = StoreResult(target, result);
   if (stored) moved = nullptr;
   return stored;
+}
+
+bool TIfPasScript::OperandOnlyReadsTarget(const TCOperand& o, TIfList* locals, std::vector<const TProcedure*>& procs,
+                                          int depth) {
+  if (depth > 32) return false;
+  const auto exprOnlyReads = [&](const TCExpr* x) {
+    if (!x) return false;
+    for (const TCOperand& k : x->operands)
+      if (!OperandOnlyReadsTarget(k, locals, procs, depth + 1)) return false;
+    return true;
+  };
+  switch (o.kind) {
+    case TCOperand::kInt:
+    case TCOperand::kReal:
+    case TCOperand::kStr:
+    case TCOperand::kRecordField:
+      return true;
+    case TCOperand::kLocal:
+    case TCOperand::kGlobal: {
+      const TIfVariant* v = GetVarLink(o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
+      return v && v->VType && v->VType->Kind != CSV_Property && v->VType->Kind != CSV_ExternalObjectProperty;
+    }
+    case TCOperand::kParen:
+    case TCOperand::kElement:
+      return exprOnlyReads(o.sub);
+    case TCOperand::kCall: {
+      const TProcedure* p = o.proc;
+      if (!p) return false;
+      if (!ReadsOnlyItsArguments(p)) {
+        // A plain script routine (no method, whose bare names may reach its object's fields):
+        // given the variable by value or as a const parameter it cannot write it; a var
+        // argument might be it under another name.
+        if (p->Mode != 0 || p->Owner != this || p->ClassType || p->Entry < 0) return false;
+        for (const uint8_t byRef : o.argByRef)
+          if (byRef == 1) return false;
+        procs.push_back(p);
+      }
+      for (const TCExpr* a : o.args)
+        if (!exprOnlyReads(a)) return false;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TIfPasScript::GrownPartReadsPlainly(const TCOperand& o, TIfList* locals, size_t n) {
+  const auto plainIndex = [&](const TCExpr* x) {
+    if (!x) return false;
+    for (const TCOperand& k : x->operands) {
+      if (k.kind == TCOperand::kInt) continue;
+      if (k.kind != TCOperand::kLocal && k.kind != TCOperand::kGlobal) return false;
+      const TIfVariant* v = GetVarLink(k.kind == TCOperand::kLocal ? VM_Get(locals, k.slot) : VM_Get(Variables, k.slot));
+      if (!v || !v->VType || v->VType->Kind == CSV_Property || v->VType->Kind == CSV_ExternalObjectProperty) return false;
+    }
+    return true;
+  };
+  switch (o.kind) {
+    case TCOperand::kRecordField:
+      // Of two operands the block before takes it.
+      return n > 2;
+    case TCOperand::kElement:
+      // Name[index] of an index of literals and variables: read twice where it is not the
+      // target, with the same element and no effect.
+      return plainIndex(o.sub);
+    case TCOperand::kMember: {
+      // Name.Member, a field of the object's: no method or property of any class of the name,
+      // whose reading would run script code.
+      const auto& tokens = Parser.Tokens();
+      if (o.endIdx != o.startIdx + 3 || static_cast<size_t>(o.endIdx) > tokens.size() ||
+          tokens[static_cast<size_t>(o.startIdx) + 1].Kind != CSTI_Period ||
+          tokens[static_cast<size_t>(o.startIdx) + 2].Kind != CSTI_Identifier)
+        return false;
+      const std::string& holder = tokens[static_cast<size_t>(o.startIdx)].Text;
+      const std::string& member = tokens[static_cast<size_t>(o.startIdx) + 2].Text;
+      const std::string method = "!" + member;
+      for (uint32_t i = 0; Procedures && i < Procedures->Count(); ++i) {
+        const TProcedure* q = PM_Get(Procedures, i);
+        if (!q || q->Name == method) return false;
+      }
+      TIfVariant* hv = nullptr;
+      if (const int32_t l = locals ? VM_Find(locals, holder) : -1; l >= 0) hv = VM_Get(locals, static_cast<uint32_t>(l));
+      else if (const int32_t g = VM_Find(Variables, holder); g >= 0) hv = VM_Get(Variables, static_cast<uint32_t>(g));
+      hv = GetVarLink(hv);
+      TTypeRec* declared = hv && hv->VType ? GetTypeLink(hv->VType) : nullptr;
+      if (!declared || declared->Kind != CSV_Class || !declared->Ext) return false;
+      // Whether class `t` has `other` among its ancestors (itself included).
+      const auto derives = [&](TTypeRec* t, TTypeRec* other) {
+        for (int up = 0; t && up < 64; ++up) {
+          if (t == other) return true;
+          auto* c = t->Kind == CSV_Class ? static_cast<TIFSClassType*>(t->Ext) : nullptr;
+          t = c ? GetTypeLink(c->Parent) : nullptr;
+        }
+        return false;
+      };
+      // A property of the name in the declared class, an ancestor or a descendant (whose
+      // object the variable may hold).
+      for (uint32_t i = 0; Types && i < Types->List.Count(); ++i) {
+        TTypeRec* t = GetTypeLink(static_cast<TTypeRec*>(Types->List.GetItem(i)));
+        auto* c = t && t->Kind == CSV_Class ? static_cast<TIFSClassType*>(t->Ext) : nullptr;
+        if (!c || !(derives(t, declared) || derives(declared, t))) continue;
+        for (uint32_t k = 0; k < c->Properties.Count(); ++k) {
+          const auto* pd = static_cast<const TPropertyDef*>(c->Properties.GetItem(k));
+          if (!pd || FastUpperCase(pd->Name) == member) return false;
+        }
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TIfPasScript::RestOnlyReadsTarget(TCExpr* e, TIfList* locals, TIfVariant* var, TIfVariant* target) {
+  const size_t n = e->operands.size();
+  if (n < 2 || !var || GetVarLink(var) != target || (n == 2 && e->operands[1].nPrefix != 0)) return false;
+  if (e->restReads < 0 || e->restReadsGeneration != Parser.Generation() ||
+      e->restReadsProcVersion != Procedures->Version()) {
+    e->restReadsProcs.clear();
+    bool reads = true;
+    // Only + may join the text with what follows (tighter operators work among the rest): a
+    // comparison would take the moved text as its operand.
+    for (size_t i = 1; i < n && reads; ++i)
+      reads = !(e->levels[i - 1] > 1 && e->ops[i - 1] != PtPlus) &&
+              OperandOnlyReadsTarget(e->operands[i], locals, e->restReadsProcs, 0);
+    if (!reads) e->restReadsProcs.clear();
+    e->restReads = reads ? 1 : 0;
+    e->restReadsGeneration = Parser.Generation();
+    e->restReadsProcVersion = Procedures->Version();
+  }
+  if (e->restReads != 1) return false;
+  if (e->restReadsProcs.empty()) return true;
+  const TCOperand& first = e->operands[0];
+  // A routine's own variable: no script routine reaches it but through a var argument.
+  if (var == target && first.kind == TCOperand::kLocal) return true;
+  std::string name;
+  if (var == target && first.kind == TCOperand::kGlobal) {
+    name = Parser.Tokens()[static_cast<size_t>(first.startIdx)].Text;
+  } else if (var != target && var->VType && var->VType->Kind == CSV_Var && (var->Flags & 1) == 0) {
+    // A var parameter: the routines called must leave alone the global it refers to; where it
+    // refers to anything else (a caller's variable, an element, a field) it is not looked for.
+    for (uint32_t k = 0, count = VM_Count(Variables); k < count && name.empty(); ++k)
+      if (VM_Get(Variables, k) == target) name = VM_GetName(Variables, k);
+    if (name.empty()) return false;
+  } else {
+    return false;
+  }
+  for (const TProcedure* p : e->restReadsProcs)
+    if (!RoutineLeavesNameAlone(p, name)) return false;
+  return true;
 }
 
 int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& out) {

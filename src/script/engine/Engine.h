@@ -1085,6 +1085,22 @@ class TIfPasScript {
   bool DirectArgsOf(const TCExpr* e) const;
   bool EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target);
   int EvalLoneText(TCExpr* e, TIfList* locals, TIfVariant* target);
+  // s := s + F(s): true when the operands after the first of `e` may read the variable `var`
+  // (standing for `target`, itself or a var parameter referring to a global) but nothing in
+  // them can write it: literals, variables that are no properties, fields of records,
+  // elements, brackets, library functions that read their arguments only, and script routines
+  // given no var argument which (for a global) leave its name alone. The text then moves into
+  // the expression only once they are read, as it still stands; the hook's events meanwhile
+  // are what TPendingAppend keeps the text for.
+  bool RestOnlyReadsTarget(TCExpr* e, TIfList* locals, TIfVariant* var, TIfVariant* target);
+  // The first operand of `x := x + ...` (n operands) a record's field (of more than two
+  // operands), an element of an index of literals and variables, or an object's field (no
+  // method or property of any class has its name): reading it runs nothing and may be done
+  // again with the same outcome.
+  bool GrownPartReadsPlainly(const TCOperand& o, TIfList* locals, size_t n);
+  // One operand of such a rest; the script routines it calls are added to `procs`.
+  bool OperandOnlyReadsTarget(const TCOperand& o, TIfList* locals, std::vector<const TProcedure*>& procs,
+                              int depth);
   bool StoreResult(TIfVariant* target, TIfVariant* r);
   // A compiled call of a procedure: its frame (a variable table, the result value it refers
   // to, the table's version when it was kept) is taken from the call site and given back.
