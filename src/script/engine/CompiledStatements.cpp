@@ -2384,7 +2384,7 @@ namespace {
 std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList* locals, TIfList* variables);
 }  // namespace
 
-int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals) {
+int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals, const TTablesStamp& tables) {
   const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
   if (!e.assignment || (e.listConcatTried && !e.listConcat)) return -1;
   // The calls leave the error record clear, and the tokens enter a few levels for them and
@@ -2392,10 +2392,9 @@ int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals) {
   if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
       Depth < 1 || !stackBase_)
     return -1;
-  const TTablesStamp stamp = StampOf(Types, Variables, Procedures, locals);
-  if (!e.listConcatTried || !(e.listConcatStamp == stamp)) {
+  if (!e.listConcatTried || !(e.listConcatStamp == tables)) {
     e.listConcatTried = true;
-    e.listConcatStamp = stamp;
+    e.listConcatStamp = tables;
     e.listConcat.reset();
     e.listConcatCalls.reset();
     TNumericAssignment na;
@@ -2467,7 +2466,8 @@ struct TIfPasScript::TListedBounds {
 
 void TIfPasScript::TListedBoundsFree::operator()(TListedBounds* s) const { delete s; }
 
-int TIfPasScript::RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, TIfPasToken stopOn) {
+int TIfPasScript::RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, TIfPasToken stopOn,
+                                 const TTablesStamp& tables) {
   if (!CompiledStatements || !CompiledExpressions || at < 0 || stopOn != CSTII_do || !var || !var->VType ||
       var->VType->Kind != CSV_SInt32 || (var->Flags & 1) || !Types)
     return -1;
@@ -2478,7 +2478,7 @@ int TIfPasScript::RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, T
     return -1;
   if (!listedBounds_) listedBounds_.reset(new TListedBounds());
   TListedBounds::Place& h = listedBounds_->places[static_cast<size_t>(at) % TListedBounds::kPlaces];
-  const TTablesStamp stamp = StampOf(Types, Variables, Procedures, locals);
+  const TTablesStamp& stamp = tables;
   if (h.at != at || h.generation != Parser.Generation() || !(h.stamp == stamp)) {
     // Not compiled yet (calc compiles it at its first run): looked for again next time.
     const void* form = CompiledConditionAt(at, locals, stopOn);
@@ -2625,7 +2625,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
         continue;
       }
     }
-    if (!e.numeric && RunListedConcat(&e, locals) > 0) {
+    if (!e.numeric && RunListedConcat(&e, locals, b->stamp) > 0) {
       Parser.SetCurrentIndex(e.end);
       continue;
     }
@@ -8926,18 +8926,23 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // first iteration (no hook call, nothing written). Where it calls the script's routines, or
   // would fail, no pass runs and calc works it out from the tokens.
   bool noPasses = false;
+  // The views the condition was worked out with, left open for the first batch where the passes
+  // go on at once (nothing between moves an array).
+  bool viewsOpen = false;
   if (condFirst) {
     noPasses = true;
     if (cond && !repeatLoop && cond->scriptPtrs.empty()) {
       for (TElemView* v : plan.views) v->Open();
       TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr, false};
       const bool value = RootValue(*cond, c) != 0;
-      for (TElemView* v : plan.views) v->Close();
       if (!c.fail) {
         *condFirst = value ? 1 : 0;
         *condOut = value;
         noPasses = !value;
       }
+      viewsOpen = !noPasses;
+      if (!viewsOpen)
+        for (TElemView* v : plan.views) v->Close();
     }
   }
   // Every pass calls the hook once for the iteration and once before each statement; a pass
@@ -9023,7 +9028,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     int64_t ran = 0;
     bool ended = false, condLeft = false;
     // The arrays' slots as they stand: nothing in the batch moves them.
-    for (TElemView* v : plan.views) v->Open();
+    if (!viewsOpen)
+      for (TElemView* v : plan.views) v->Open();
+    viewsOpen = false;
     if (var) {
       for (; ran < batch; ++ran) {
         var->V.ts32 = static_cast<int32_t>(counter);
@@ -9107,6 +9114,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       break;
     }
   }
+  if (viewsOpen)
+    for (TElemView* v : plan.views) v->Close();
   // The kept frames as a finished call leaves them: every value fresh. A resolution kept for the
   // next entry that calls none of the script's routines has no frame to make fresh (a loop
   // entered again from an outer loop saves the walk).

@@ -681,7 +681,8 @@ class TIfPasScript {
   // its parts literals, string variables and library calls that cannot fail, put together from
   // a program of the parts instead of the compiled expression's values: 1 done, -1 not here
   // (nothing done; the compiled assignment runs it).
-  int RunListedConcat(const void* entry, TIfList* locals);
+  // `tables`: the tables as they stand (the list's checked stamp).
+  int RunListedConcat(const void* entry, TIfList* locals, const struct TTablesStamp& tables);
   // Functions of LONGINT numbers only, run without their tokens (PureCalls.cpp): `proc` called
   // with `args` from a statement at the current level: 1 its value in `out`, 0 failed with the
   // error recorded (the hook's answer), -1 not here (a function of another shape, a limit near:
@@ -1172,13 +1173,15 @@ class TIfPasScript {
   // A for statement's last bound that calls library functions (`to Length(w)`), worked out from
   // a program of numbers kept per statement for the tables it was made with, instead of calc
   // (a loop entered again from an outer loop works it out at every entry): 1 stored into `var`
-  // with the parser where calc leaves it, -1 not here (nothing done).
+  // with the parser where calc leaves it, -1 not here (nothing done). `tables`: the tables as
+  // they stand (the for statement's head's checked stamp).
   struct TListedBounds;
   struct TListedBoundsFree {
     void operator()(TListedBounds* s) const;
   };
   std::unique_ptr<TListedBounds, TListedBoundsFree> listedBounds_;
-  int RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, TIfPasToken stopOn);
+  int RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, TIfPasToken stopOn,
+                     const struct TTablesStamp& tables);
   uint64_t passStepGeneration_ = ~0ull;
   // The with list of the compiled expression being compiled or run: its one object's fields
   // are the kField operands.

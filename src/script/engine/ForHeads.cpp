@@ -98,7 +98,8 @@ bool TIfPasScript::ForBound(TForHead*& head, int32_t forAt, int which, TIfList* 
       EvalNumeric(e, locals, var))
     return true;
   // A last bound that calls library functions: from its own program where that takes it.
-  if (which == 1 && !head->bound[which] && RunListedBound(at, locals, var, stopOn) > 0) return true;
+  if (which == 1 && !head->bound[which] && head->tables && RunListedBound(at, locals, var, stopOn, head->stamp) > 0)
+    return true;
   if (!calc(withList, locals, var, stopOn)) return false;
   // Kept where calc found a numeric compiled expression for these tables; the head found again,
   // as calc may have called a routine with loops of its own.
