@@ -261,6 +261,7 @@ struct TStmtEntry {
   mutable TTablesStamp listConcatStamp;
   mutable std::shared_ptr<TNumProgram> listConcat;
   mutable std::shared_ptr<TListedCalls> listConcatCalls;
+  mutable bool listConcatRelink = false;  // some call reads a string variable (looked up at each run)
   // An if statement whose branches are single assignments or calls, run from the tokens as
   // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
   bool ifStatement = false;
@@ -2397,6 +2398,7 @@ int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals, const TTab
     e.listConcatStamp = tables;
     e.listConcat.reset();
     e.listConcatCalls.reset();
+    e.listConcatRelink = false;
     TNumericAssignment na;
     if (!CompiledAssignmentPassNumeric(e.assignment, na)) return -1;
     std::shared_ptr<TNumProgram> p = BuildConcat(na, locals, Variables);
@@ -2418,8 +2420,10 @@ int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals, const TTab
       // Functions that cannot fail only, of plain arguments (no text made for one).
       const TCallPlan& plan = p->calls[k];
       if (!DirectFunctionCannotFail(plan.fn)) return -1;
-      for (const TCallPlan::Arg& a : plan.args)
+      for (const TCallPlan::Arg& a : plan.args) {
         if (a.kind > 3) return -1;
+        if (a.kind == 1) e.listConcatRelink = true;
+      }
       if (!ResolveCall(plan, locals, Variables, lc->calls[k])) return -1;
     }
     e.listConcat = std::move(p);
@@ -2436,11 +2440,16 @@ int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals, const TTab
   TIfVariant* target = GetVarLink(v);
   if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_String) return -1;
   TListedCalls& lc = *e.listConcatCalls;
-  if (!lc.calls.empty() && !RelinkListedCalls(p, lc, locals, Variables)) return -1;
+  if (e.listConcatRelink && !RelinkListedCalls(p, lc, locals, Variables)) return -1;
   TNumRun c{p.nodes.data(), locals, Variables, false, lc.calls.data(), this, nullptr, false};
   std::string& made = listConcatMade_;
   made.clear();
   for (const int16_t at : p.parts) {
+    const TNumNode& n = p.nodes[static_cast<size_t>(at)];
+    if (n.code == kConstS) {
+      AppendPart(made, *n.text);
+      continue;
+    }
     AppendText<false>(at, c, made);
     if (c.fail) return -1;
   }
