@@ -2450,6 +2450,17 @@ int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals, const TTab
       AppendPart(made, *n.text);
       continue;
     }
+    if (n.code == kCallStr && lc.calls[n.slot].res->VType->Kind == CSV_Char) {
+      // A character's call (Chr): its character added, as + adds a character to a text.
+      TResolvedCall& k = lc.calls[n.slot];
+      SetArguments<false>(k, c);
+      if (c.fail) return -1;
+      TIfVariant* res = k.res.get();
+      res->V.tchar = 0;
+      k.fn(*this, k.argv, res);
+      made.push_back(res->V.tchar);
+      continue;
+    }
     AppendText<false>(at, c, made);
     if (c.fail) return -1;
   }
