@@ -74,6 +74,21 @@ const TokenWalkCase kEntries[] = {
      "begin SetArrayLength(a, 10); for i := 1 to 30 do begin w := 'k' + IntToStr(i div 3);\n"
      "for j := 1 to Length(w) + i div 8 do s := s + a[j * 2] + j end; Writeln(IntToStr(s)) end.",
      script::EOutOfRange},
+    // A loop counting down from a length (the first bound's call), a BYTE loop variable bounded
+    // by a length (stored as the tokens store it), a bound past the text at a late entry.
+    {"var i, n: Longint; j: Byte; k: Longint; w: string;\n"
+     "begin for i := 1 to 20 do begin w := 'd' + IntToStr(i * 37 mod 101);\n"
+     "for k := Length(w) downto 1 do n := n + Ord(StrGet(w, k)) mod 7;\n"
+     "for j := 1 to Length(w) do n := n + j;\n"
+     "for k := 1 to Length(w) + i div 15 do n := n + Ord(StrGet(w, k)) end; Writeln(IntToStr(n)) end.",
+     script::EOutOfRange},
+    // The target a var parameter's variable, which is also among the parts (under another name).
+    {"var g: string; i: Longint;\n"
+     "procedure Q(var t: string; k: Longint); var j, n: Longint;\n"
+     "begin t := IntToStr(k) + g + '|'; for j := 1 to Length(g) do if StrGet(g, j) = '|' then n := n + 1;\n"
+     "  if n > 3 then g := 'r' end;\n"
+     "begin g := 'a'; for i := 1 to 12 do Q(g, i); Writeln(g) end.",
+     0},
     // Bounds and texts changed between entries by the inner loop itself.
     {"var i, j, n: Longint; w: string;\n"
      "begin w := 'abc'; for i := 1 to 15 do begin\n"
@@ -87,7 +102,8 @@ TEST(InnerLoopEntries, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
 }
 
 TEST(InnerLoopEntries, AgreeWithTheTokenWalkAtEveryNestingLimit) {
-  scripttest::ExpectTheTokenWalksResultAtEveryLimit({kEntries[0].text, kEntries[1].text, kEntries[8].text}, 2, 16);
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit({kEntries[0].text, kEntries[1].text, kEntries[8].text, kEntries[11].text},
+                                                     2, 16);
 }
 
 // A hook event that changes the array, the texts and the bound's variable between entries (and
