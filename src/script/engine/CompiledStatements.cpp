@@ -254,6 +254,14 @@ struct TStmtEntry {
   mutable std::shared_ptr<TNumProgram> passConcat;
   // A call standing alone of Delete, Insert or StrSet on a STRING variable.
   mutable std::shared_ptr<TTextEditPlan> passEdit;
+  // A string variable given texts put together, as the list runs it (RunListedConcat): the
+  // parts' program and its calls made ready, for the tables of `listConcatStamp`; tried once
+  // for those tables.
+  mutable bool listConcatTried = false;
+  mutable TTablesStamp listConcatStamp;
+  mutable std::shared_ptr<TNumProgram> listConcat;
+  mutable std::shared_ptr<TListedCalls> listConcatCalls;
+  mutable bool listConcatRelink = false;  // some call reads a string variable (looked up at each run)
   // An if statement whose branches are single assignments or calls, run from the tokens as
   // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
   bool ifStatement = false;
@@ -2373,6 +2381,181 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
   return RunBegin(withList, locals, false) ? 1 : 0;
 }
 
+namespace {
+std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList* locals, TIfList* variables);
+}  // namespace
+
+int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals, const TTablesStamp& tables) {
+  const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
+  if (!e.assignment || (e.listConcatTried && !e.listConcat)) return -1;
+  // The calls leave the error record clear, and the tokens enter a few levels for them and
+  // their arguments: only on a clear record, well within the limits.
+  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
+      Depth < 1 || !stackBase_)
+    return -1;
+  if (!e.listConcatTried || !(e.listConcatStamp == tables)) {
+    e.listConcatTried = true;
+    e.listConcatStamp = tables;
+    e.listConcat.reset();
+    e.listConcatCalls.reset();
+    e.listConcatRelink = false;
+    TNumericAssignment na;
+    if (!CompiledAssignmentPassNumeric(e.assignment, na)) return -1;
+    std::shared_ptr<TNumProgram> p = BuildConcat(na, locals, Variables);
+    if (!p || !p->sites.empty() || p->realCalls || p->elements || p->targetIndex >= 0 || p->targetField >= 0)
+      return -1;
+    // Integer operations, literals, string variables and direct calls only: each part worked
+    // out as the compiled expression works it out, or the run failed with nothing changed.
+    for (const TNumNode& n : p->nodes)
+      switch (n.code) {
+        case kLoadI: case kConstI: case kNegI: case kAddI: case kSubI: case kMulI: case kDivI: case kModI:
+        case kLoadS: case kConstS: case kCallStr: case kCallI:
+          break;
+        default:
+          return -1;
+      }
+    auto lc = std::make_shared<TListedCalls>();
+    lc->calls.resize(p->calls.size());
+    for (size_t k = 0; k < p->calls.size(); ++k) {
+      // Functions that cannot fail only, of plain arguments (no text made for one).
+      const TCallPlan& plan = p->calls[k];
+      if (!DirectFunctionCannotFail(plan.fn)) return -1;
+      for (const TCallPlan::Arg& a : plan.args) {
+        if (a.kind > 3) return -1;
+        if (a.kind == 1) e.listConcatRelink = true;
+      }
+      if (!ResolveCall(plan, locals, Variables, lc->calls[k])) return -1;
+    }
+    e.listConcat = std::move(p);
+    e.listConcatCalls = std::move(lc);
+  }
+  const TNumProgram& p = *e.listConcat;
+  {
+    char here;
+    if (Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072))
+      return -1;
+  }
+  TIfVariant* v = SlotValue(p.targetLocal ? locals : Variables, p.targetSlot);
+  if (!v || (v->Flags & 1)) return -1;
+  TIfVariant* target = GetVarLink(v);
+  if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_String) return -1;
+  TListedCalls& lc = *e.listConcatCalls;
+  if (e.listConcatRelink && !RelinkListedCalls(p, lc, locals, Variables)) return -1;
+  TNumRun c{p.nodes.data(), locals, Variables, false, lc.calls.data(), this, nullptr, false};
+  std::string& made = listConcatMade_;
+  made.clear();
+  for (const int16_t at : p.parts) {
+    const TNumNode& n = p.nodes[static_cast<size_t>(at)];
+    if (n.code == kConstS) {
+      AppendPart(made, *n.text);
+      continue;
+    }
+    if (n.code == kCallStr && lc.calls[n.slot].res->VType->Kind == CSV_Char) {
+      // A character's call (Chr): its character added, as + adds a character to a text.
+      TResolvedCall& k = lc.calls[n.slot];
+      SetArguments<false>(k, c);
+      if (c.fail) return -1;
+      TIfVariant* res = k.res.get();
+      res->V.tchar = 0;
+      k.fn(*this, k.argv, res);
+      made.push_back(res->V.tchar);
+      continue;
+    }
+    AppendText<false>(at, c, made);
+    if (c.fail) return -1;
+  }
+  // Past the string limit the tokens raise the error where a step of theirs crosses it.
+  if (made.size() > static_cast<size_t>(std::max(MaxStringLength, 0))) return -1;
+  target->Str.assign(made);
+  return 1;
+}
+
+struct TIfPasScript::TListedBounds {
+  struct Place {
+    uint64_t generation = 0;
+    int32_t at = -1;  // the bound's first token; -1 nothing kept here
+    TTablesStamp stamp;
+    bool never = false;  // no program for these tables
+    int32_t end = -1;    // where calc leaves the parser
+    std::shared_ptr<TNumProgram> program;
+    std::shared_ptr<TListedCalls> calls;
+  };
+  static constexpr size_t kPlaces = 64;
+  Place places[kPlaces];
+};
+
+void TIfPasScript::TListedBoundsFree::operator()(TListedBounds* s) const { delete s; }
+
+int TIfPasScript::RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, TIfPasToken stopOn,
+                                 const TTablesStamp& tables) {
+  if (!CompiledStatements || !CompiledExpressions || at < 0 || stopOn != CSTII_do || !var || !var->VType ||
+      var->VType->Kind != CSV_SInt32 || (var->Flags & 1) || !Types)
+    return -1;
+  // The calls leave the error record clear, and the tokens enter a few levels for them and
+  // their arguments: only on a clear record, well within the limits.
+  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
+      Depth < 1 || !stackBase_)
+    return -1;
+  if (!listedBounds_) listedBounds_.reset(new TListedBounds());
+  TListedBounds::Place& h = listedBounds_->places[static_cast<size_t>(at) % TListedBounds::kPlaces];
+  const TTablesStamp& stamp = tables;
+  if (h.at != at || h.generation != Parser.Generation() || !(h.stamp == stamp)) {
+    // Not compiled yet (calc compiles it at its first run): looked for again next time.
+    const void* form = CompiledConditionAt(at, locals, stopOn);
+    if (!form) return -1;
+    h = TListedBounds::Place{};
+    h.at = at;
+    h.generation = Parser.Generation();
+    h.stamp = stamp;
+    h.never = true;
+    TNumericAssignment na;
+    if (CompiledCondition(at, locals, na, stopOn) <= 0) return -1;
+    std::shared_ptr<TNumProgram> p = BuildNumeric(na, locals, Variables, CSV_SInt32);
+    // Only where a library call is among the operations: a bound of numbers alone calc runs
+    // from the kept expression already.
+    if (!p || p->root < 0 || p->calls.empty() || !p->sites.empty() || p->realCalls || p->texts || p->elements ||
+        p->targetIndex >= 0)
+      return -1;
+    for (const TNumNode& n : p->nodes)
+      switch (n.code) {
+        case kLoadI: case kConstI: case kNegI: case kAddI: case kSubI: case kMulI: case kDivI: case kModI:
+        case kLoadS: case kConstS: case kCallStr: case kCallI:
+          break;
+        default:
+          return -1;
+      }
+    auto lc = std::make_shared<TListedCalls>();
+    lc->calls.resize(p->calls.size());
+    for (size_t k = 0; k < p->calls.size(); ++k) {
+      const TCallPlan& plan = p->calls[k];
+      if (!DirectFunctionCannotFail(plan.fn)) return -1;
+      for (const TCallPlan::Arg& a : plan.args)
+        if (a.kind > 3) return -1;
+      if (!ResolveCall(plan, locals, Variables, lc->calls[k])) return -1;
+    }
+    h.end = CompiledConditionEnd(form);
+    if (h.end <= at) return -1;
+    h.program = std::move(p);
+    h.calls = std::move(lc);
+    h.never = false;
+  }
+  if (h.never) return -1;
+  const TNumProgram& p = *h.program;
+  {
+    char here;
+    if (Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072))
+      return -1;
+  }
+  TListedCalls& lc = *h.calls;
+  if (!RelinkListedCalls(p, lc, locals, Variables)) return -1;
+  TNumRun c{p.nodes.data(), locals, Variables, false, lc.calls.data(), this, nullptr, false};
+  const int32_t v = EvalI<false>(p.root, c);
+  if (c.fail) return -1;
+  var->V.ts32 = v;
+  Parser.SetCurrentIndex(h.end);
+  return 1;
+}
+
 bool TIfPasScript::TakeQuiet(uint32_t n) {
   if (n == 0) return true;
   if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
@@ -2461,6 +2644,10 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
         if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
         continue;
       }
+    }
+    if (!e.numeric && RunListedConcat(&e, locals, b->stamp) > 0) {
+      Parser.SetCurrentIndex(e.end);
+      continue;
     }
     const int r = RunPreparedAssignment(e.assignment, withList, locals);
     if (r == 0) return 0;
@@ -8759,18 +8946,23 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // first iteration (no hook call, nothing written). Where it calls the script's routines, or
   // would fail, no pass runs and calc works it out from the tokens.
   bool noPasses = false;
+  // The views the condition was worked out with, left open for the first batch where the passes
+  // go on at once (nothing between moves an array).
+  bool viewsOpen = false;
   if (condFirst) {
     noPasses = true;
     if (cond && !repeatLoop && cond->scriptPtrs.empty()) {
       for (TElemView* v : plan.views) v->Open();
       TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr, false};
       const bool value = RootValue(*cond, c) != 0;
-      for (TElemView* v : plan.views) v->Close();
       if (!c.fail) {
         *condFirst = value ? 1 : 0;
         *condOut = value;
         noPasses = !value;
       }
+      viewsOpen = !noPasses;
+      if (!viewsOpen)
+        for (TElemView* v : plan.views) v->Close();
     }
   }
   // Every pass calls the hook once for the iteration and once before each statement; a pass
@@ -8856,7 +9048,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     int64_t ran = 0;
     bool ended = false, condLeft = false;
     // The arrays' slots as they stand: nothing in the batch moves them.
-    for (TElemView* v : plan.views) v->Open();
+    if (!viewsOpen)
+      for (TElemView* v : plan.views) v->Open();
+    viewsOpen = false;
     if (var) {
       for (; ran < batch; ++ran) {
         var->V.ts32 = static_cast<int32_t>(counter);
@@ -8940,6 +9134,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       break;
     }
   }
+  if (viewsOpen)
+    for (TElemView* v : plan.views) v->Close();
   // The kept frames as a finished call leaves them: every value fresh. A resolution kept for the
   // next entry that calls none of the script's routines has no frame to make fresh (a loop
   // entered again from an outer loop saves the walk).

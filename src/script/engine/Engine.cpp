@@ -162,6 +162,7 @@ void TIfPasScript::Cleanup() {
   memberMemoGeneration_ = ~0ull;
   compiled_.reset();
   blocks_.reset();
+  listedBounds_.reset();
   DropStraightSites();
   anonTypes_ = nullptr;
   LastError.ErrorCode = 0;

@@ -684,6 +684,12 @@ class TIfPasScript {
   // An if statement of a compiled list run with its condition from a program of numbers and
   // its skipped branch jumped over (where no hook is set): 1 ran, 0 failed, -1 not here.
   int RunListedIf(const void* entry, TIfList* withList, TIfList* locals);
+  // A string variable of a compiled list given texts put together (`s := 'k' + IntToStr(i)`),
+  // its parts literals, string variables and library calls that cannot fail, put together from
+  // a program of the parts instead of the compiled expression's values: 1 done, -1 not here
+  // (nothing done; the compiled assignment runs it).
+  // `tables`: the tables as they stand (the list's checked stamp).
+  int RunListedConcat(const void* entry, TIfList* locals, const struct TTablesStamp& tables);
   // Functions of LONGINT numbers only, run without their tokens (PureCalls.cpp): `proc` called
   // with `args` from a statement at the current level: 1 its value in `out`, 0 failed with the
   // error recorded (the hook's answer), -1 not here (a function of another shape, a limit near:
@@ -1184,6 +1190,21 @@ class TIfPasScript {
   // Statements of this token list RunPassObjectStep found of another kind, by their first
   // token: left to RunListedObjectStatement at once.
   std::vector<uint8_t> passStepOther_;
+  // The text RunListedConcat puts together, which then changes places with the target's (both
+  // keep their room for the next run).
+  std::string listConcatMade_;
+  // A for statement's last bound that calls library functions (`to Length(w)`), worked out from
+  // a program of numbers kept per statement for the tables it was made with, instead of calc
+  // (a loop entered again from an outer loop works it out at every entry): 1 stored into `var`
+  // with the parser where calc leaves it, -1 not here (nothing done). `tables`: the tables as
+  // they stand (the for statement's head's checked stamp).
+  struct TListedBounds;
+  struct TListedBoundsFree {
+    void operator()(TListedBounds* s) const;
+  };
+  std::unique_ptr<TListedBounds, TListedBoundsFree> listedBounds_;
+  int RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, TIfPasToken stopOn,
+                     const struct TTablesStamp& tables);
   uint64_t passStepGeneration_ = ~0ull;
   // The with list of the compiled expression being compiled or run: its one object's fields
   // are the kField operands.

@@ -97,6 +97,9 @@ bool TIfPasScript::ForBound(TForHead*& head, int32_t forAt, int which, TIfList* 
       e && head->boundAt[which] == at && Depth >= 1 && stackBase_ && NumericExprStands(at, e) &&
       EvalNumeric(e, locals, var))
     return true;
+  // A last bound that calls library functions: from its own program where that takes it.
+  if (which == 1 && !head->bound[which] && head->tables && RunListedBound(at, locals, var, stopOn, head->stamp) > 0)
+    return true;
   if (!calc(withList, locals, var, stopOn)) return false;
   // Kept where calc found a numeric compiled expression for these tables; the head found again,
   // as calc may have called a routine with loops of its own.
