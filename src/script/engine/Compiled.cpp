@@ -1936,9 +1936,40 @@ bool TIfPasScript::RealPureArgument(const TCOperand& o, size_t k, TIfList* local
   return true;
 }
 
+bool TIfPasScript::ConstTextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i,
+                                         std::string_view& view) const {
+  // The variable named alone, of the parameter's very type (as ReadParams checks a const
+  // argument; any other is refused there, with its error): its value, which nothing in the run
+  // can change. The letter small, for a const parameter.
+  const TTypeRec* want = GetTypeLink(o.argTypes[k]);
+  const TCExpr* e = o.args[k];
+  if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return false;
+  const TCOperand& a = e->operands[0];
+  if ((a.kind != TCOperand::kLocal && a.kind != TCOperand::kGlobal) || a.endIdx != a.startIdx + 1) return false;
+  const TIfVariant* v = GetVarLink(VM_Get(a.kind == TCOperand::kLocal ? locals : Variables, a.slot));
+  if (!v || !v->VType || v->VType != want) return false;
+  switch (want->Kind) {
+    case CSV_SInt32:
+      kind = 'i';
+      i = v->V.ts32;
+      return true;
+    case CSV_Char:
+      kind = 'c';
+      i = static_cast<unsigned char>(v->V.tchar);
+      return true;
+    case CSV_String:
+      kind = 's';
+      view = v->Str;
+      return true;
+    default: return false;
+  }
+}
+
 bool TIfPasScript::TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i,
                                     std::string& s, std::string_view& view) const {
-  if (o.argByRef[k] || !o.argTypes[k] || !GetTypeLink(o.argTypes[k])) return false;
+  if (!o.argTypes[k] || !GetTypeLink(o.argTypes[k])) return false;
+  if (o.argByRef[k] == 2) return ConstTextPureArgument(o, k, locals, kind, i, view);
+  if (o.argByRef[k]) return false;
   const uint16_t pk = GetTypeLink(o.argTypes[k])->Kind;
   if (pk == CSV_SInt32) {
     kind = 'I';

@@ -776,6 +776,10 @@ class TIfPasScript {
   // where it lies, or of `s` it was worked out into.
   bool TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i, std::string& s,
                         std::string_view& view) const;
+  // A const argument `k` of `o` as RunTextPureCall takes it: a LONGINT, CHAR or STRING variable
+  // named alone, of the parameter's very type, its letter small ('i', 'c', 's').
+  bool ConstTextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i,
+                             std::string_view& view) const;
   bool PlainTextCall(const TCOperand& a, TIfList* locals, std::string& s, int depth) const;
   // For whole loop passes: the function `proc` called with `n` values of the kinds in `kinds`
   // (as RunTextPureCall's) when RunTextPureCall takes it, as a handle for RunTextInPass that
