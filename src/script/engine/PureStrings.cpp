@@ -266,8 +266,8 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
   switch (n.code) {
     case sConst: return n.v;
     case sSlot: return f.i[n.v];
-    case sNegI: return static_cast<int32_t>(0u - static_cast<uint32_t>(EvI(x, n.a, f, r)));
-    case sNotB: return EvI(x, n.a, f, r) != 0 ? 0 : 1;
+    case sNegI: return static_cast<int32_t>(0u - static_cast<uint32_t>(ValI(x, n.a, f, r)));
+    case sNotB: return ValI(x, n.a, f, r) != 0 ? 0 : 1;
     case sArithI: {
       const auto l = static_cast<uint32_t>(ValI(x, n.a, f, r));
       const auto rv = static_cast<uint32_t>(ValI(x, n.b, f, r));
@@ -275,8 +275,8 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
     }
     case sIDiv:
     case sIMod: {
-      const int64_t l = EvI(x, n.a, f, r);
-      const int64_t d = EvI(x, n.b, f, r);
+      const int64_t l = ValI(x, n.a, f, r);
+      const int64_t d = ValI(x, n.b, f, r);
       return IntDivide(l, d, n.code == sIDiv, r);
     }
     case sCmpI: {
@@ -290,8 +290,8 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
       const bool rv = EvI(x, n.b, f, r) != 0;
       return (n.code == sAnd ? (l && rv) : (l || rv)) ? 1 : 0;
     }
-    case sOrdC: return EvI(x, n.a, f, r);
-    case sChr: return static_cast<int32_t>(static_cast<uint32_t>(EvI(x, n.a, f, r)) & 0xFFu);
+    case sOrdC: return ValI(x, n.a, f, r);
+    case sChr: return static_cast<int32_t>(static_cast<uint32_t>(ValI(x, n.a, f, r)) & 0xFFu);
     case sStrGet: {
       const int32_t i = ValI(x, n.b, f, r);
       const std::string_view s = SlotText(f, n.v);
@@ -501,7 +501,11 @@ int32_t QuickTextCompare(const TSQuick& q, const TSExpr& x, TSFrame& f, TSRun& r
       r.fail = true;
       return false;
     }
-    target.append(add);
+    // One byte pushed: the library's append of a text costs more than that.
+    if (add.size() == 1)
+      target.push_back(add[0]);
+    else
+      target.append(add);
   }
   return true;
 }
@@ -573,7 +577,8 @@ bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
     std::string v;
     EvS(s.expr, s.expr.root, f, r, v);
     if (r.fail) return false;
-    f.s[s.slot].swap(v);
+    // Moved in: a short text's bytes copied, a long one's room taken over (cheaper than a swap).
+    f.s[s.slot] = std::move(v);
     return true;
   }
   if (s.slotType == 'C' && t == 'S') {
@@ -1381,6 +1386,15 @@ std::string* TIfPasScript::TextPureArgs() {
 
 namespace {
 
+// RESULT's text given to the caller's `out`: a short one copied (the slot keeps its room for the
+// next call, and a swap of two short texts costs more), a long one handed over whole.
+[[gnu::always_inline]] inline void HandOver(std::string& result, std::string& out) {
+  if (result.size() <= 15)
+    out.assign(result.data(), result.size());
+  else
+    out.swap(result);
+}
+
 // `fn` run on `frame`, its LONGINT and CHAR parameters from `ints`, its texts from `texts` (each
 // a view the caller keeps as it is until this returns: lent to the frame where the body never
 // assigns the parameter, else copied into its slot), RESULT and the var section's variables
@@ -1428,7 +1442,7 @@ bool RunOnFrame(const TSFn& fn, TSFrame& frame, bool& busy, const int32_t* ints,
   if (!done || r.fail) return false;
   if (r.hooked && r.turns != 0 && !take(r.turns)) return false;
   if (fn.types[fn.params] == 'S')
-    outText.swap(frame.s[fn.params]);
+    HandOver(frame.s[fn.params], outText);
   else
     outInt = frame.i[fn.params];
   return true;
