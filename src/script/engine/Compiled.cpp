@@ -3006,6 +3006,36 @@ bool TIfPasScript::MemberSiteSpan(const void* site, int32_t& startIdx, int32_t& 
   return true;
 }
 
+bool TIfPasScript::DescribeConstTextArgument(const TCOperand& o, size_t k, TTextCallForm& out) const {
+  // A LONGINT, STRING or CHAR variable named alone, as ConstTextPureArgument takes it: its
+  // letter small, the parameter's very type kept for the passes to hold the variable to.
+  const TTypeRec* t = GetTypeLink(o.argTypes[k]);
+  const TCExpr* e = o.args[k];
+  if (e->operands.size() != 1 || e->operands[0].nPrefix != 0) return false;
+  const TCOperand& a = e->operands[0];
+  if ((a.kind != TCOperand::kLocal && a.kind != TCOperand::kGlobal) || a.endIdx != a.startIdx + 1) return false;
+  TTextCallForm::Arg& arg = out.args[k];
+  arg = TTextCallForm::Arg();
+  arg.local = a.kind == TCOperand::kLocal;
+  arg.slot = a.slot;
+  arg.exact = t;
+  if (t->Kind == CSV_SInt32) {
+    out.kinds[k] = 'i';
+    // The variable alone as LONGINT operations (as the passes give a LONGINT variable).
+    TNumericAssignment::Operand x;
+    x.kind = arg.local ? 2 : 3;
+    x.slot = a.slot;
+    arg.shape = 0;
+    arg.num.operands.push_back(x);
+    arg.num.postfix.push_back(0);
+    return true;
+  }
+  if (t->Kind != CSV_String && t->Kind != CSV_Char) return false;
+  out.kinds[k] = t->Kind == CSV_String ? 's' : 'c';
+  arg.shape = 2;
+  return true;
+}
+
 bool TIfPasScript::DescribeTextCall(const void* site, TTextCallForm& out) const {
   const TCOperand& o = *static_cast<const TCOperand*>(site);
   // A script function's value (inside F, F without brackets is its RESULT), its arguments
@@ -3030,6 +3060,10 @@ bool TIfPasScript::DescribeTextCall(const void* site, TTextCallForm& out) const 
   };
   for (size_t k = 0; k < n; ++k) {
     const TTypeRec* t = o.argTypes[k] ? GetTypeLink(o.argTypes[k]) : nullptr;
+    if (t && o.args[k] && o.argByRef[k] == 2) {
+      if (!DescribeConstTextArgument(o, k, out)) return false;
+      continue;
+    }
     if (o.argByRef[k] || !t || !o.args[k]) return false;
     TTextCallForm::Arg& arg = out.args[k];
     arg = TTextCallForm::Arg();

@@ -226,6 +226,9 @@ struct TTextCallForm {
     bool local = false;
     uint32_t slot = 0;
     TNumericAssignment num;
+    // A const parameter's argument (its letter small in `kinds`): the variable (local, slot)
+    // must be of this very type, as the tokens bind it.
+    const TTypeRec* exact = nullptr;
   };
   std::vector<Arg> args;
   // A method of an object's (TextMemberForPasses): `proc` the method of the object the variable
@@ -791,6 +794,7 @@ class TIfPasScript {
   // A compiled call site (`site`, a call operand) of a script function whose arguments have the
   // shapes RunTextInPass's callers take (TTextCallForm); false for any other.
   bool DescribeTextCall(const void* site, TTextCallForm& out) const;
+  bool DescribeConstTextArgument(const TCOperand& o, size_t k, TTextCallForm& out) const;
   // The call site of `v := F(arguments)` (an assignment's handle) with a variable named alone
   // as its target; nil for any other statement.
   const void* TextCallAssignment(const void* handle, bool& targetLocal, uint32_t& targetSlot) const;
