@@ -1949,9 +1949,40 @@ bool TIfPasScript::RealPureArgument(const TCOperand& o, size_t k, TIfList* local
   return true;
 }
 
+bool TIfPasScript::ConstTextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i,
+                                         std::string_view& view) const {
+  // The variable named alone, of the parameter's very type (as ReadParams checks a const
+  // argument; any other is refused there, with its error): its value, which nothing in the run
+  // can change. The letter small, for a const parameter.
+  const TTypeRec* want = GetTypeLink(o.argTypes[k]);
+  const TCExpr* e = o.args[k];
+  if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return false;
+  const TCOperand& a = e->operands[0];
+  if ((a.kind != TCOperand::kLocal && a.kind != TCOperand::kGlobal) || a.endIdx != a.startIdx + 1) return false;
+  const TIfVariant* v = GetVarLink(VM_Get(a.kind == TCOperand::kLocal ? locals : Variables, a.slot));
+  if (!v || !v->VType || v->VType != want) return false;
+  switch (want->Kind) {
+    case CSV_SInt32:
+      kind = 'i';
+      i = v->V.ts32;
+      return true;
+    case CSV_Char:
+      kind = 'c';
+      i = static_cast<unsigned char>(v->V.tchar);
+      return true;
+    case CSV_String:
+      kind = 's';
+      view = v->Str;
+      return true;
+    default: return false;
+  }
+}
+
 bool TIfPasScript::TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i,
                                     std::string& s, std::string_view& view) const {
-  if (o.argByRef[k] || !o.argTypes[k] || !GetTypeLink(o.argTypes[k])) return false;
+  if (!o.argTypes[k] || !GetTypeLink(o.argTypes[k])) return false;
+  if (o.argByRef[k] == 2) return ConstTextPureArgument(o, k, locals, kind, i, view);
+  if (o.argByRef[k]) return false;
   const uint16_t pk = GetTypeLink(o.argTypes[k])->Kind;
   if (pk == CSV_SInt32) {
     kind = 'I';
@@ -3238,6 +3269,36 @@ bool TIfPasScript::MemberSiteSpan(const void* site, int32_t& startIdx, int32_t& 
   return true;
 }
 
+bool TIfPasScript::DescribeConstTextArgument(const TCOperand& o, size_t k, TTextCallForm& out) const {
+  // A LONGINT, STRING or CHAR variable named alone, as ConstTextPureArgument takes it: its
+  // letter small, the parameter's very type kept for the passes to hold the variable to.
+  const TTypeRec* t = GetTypeLink(o.argTypes[k]);
+  const TCExpr* e = o.args[k];
+  if (e->operands.size() != 1 || e->operands[0].nPrefix != 0) return false;
+  const TCOperand& a = e->operands[0];
+  if ((a.kind != TCOperand::kLocal && a.kind != TCOperand::kGlobal) || a.endIdx != a.startIdx + 1) return false;
+  TTextCallForm::Arg& arg = out.args[k];
+  arg = TTextCallForm::Arg();
+  arg.local = a.kind == TCOperand::kLocal;
+  arg.slot = a.slot;
+  arg.exact = t;
+  if (t->Kind == CSV_SInt32) {
+    out.kinds[k] = 'i';
+    // The variable alone as LONGINT operations (as the passes give a LONGINT variable).
+    TNumericAssignment::Operand x;
+    x.kind = arg.local ? 2 : 3;
+    x.slot = a.slot;
+    arg.shape = 0;
+    arg.num.operands.push_back(x);
+    arg.num.postfix.push_back(0);
+    return true;
+  }
+  if (t->Kind != CSV_String && t->Kind != CSV_Char) return false;
+  out.kinds[k] = t->Kind == CSV_String ? 's' : 'c';
+  arg.shape = 2;
+  return true;
+}
+
 bool TIfPasScript::DescribeTextCall(const void* site, TTextCallForm& out) const {
   const TCOperand& o = *static_cast<const TCOperand*>(site);
   // A script function's value (inside F, F without brackets is its RESULT), its arguments
@@ -3262,6 +3323,10 @@ bool TIfPasScript::DescribeTextCall(const void* site, TTextCallForm& out) const 
   };
   for (size_t k = 0; k < n; ++k) {
     const TTypeRec* t = o.argTypes[k] ? GetTypeLink(o.argTypes[k]) : nullptr;
+    if (t && o.args[k] && o.argByRef[k] == 2) {
+      if (!DescribeConstTextArgument(o, k, out)) return false;
+      continue;
+    }
     if (o.argByRef[k] || !t || !o.args[k]) return false;
     TTextCallForm::Arg& arg = out.args[k];
     arg = TTextCallForm::Arg();

@@ -1922,6 +1922,22 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
   return v;
 }
 
+// The letter a pass's call of a function of texts gives argument `arg`, given as `given`
+// (TTextCallForm::kinds): a const parameter's (a small letter) in capitals where its variable in
+// `lcl` or `vars` is of the very type the tokens bind it to, else 0; any other as given.
+char PassTextArgumentLetter(const TTextCallForm::Arg& arg, char given, TIfList* lcl, TIfList* vars) {
+  if (given != 'i' && given != 's' && given != 'c') return given;
+  TIfList* list = arg.local ? lcl : vars;
+  const TIfVariant* v = list && arg.exact ? GetVarLink(VM_Get(list, arg.slot)) : nullptr;
+  if (!v || v->VType != arg.exact) return 0;
+  return static_cast<char>(given - 'a' + 'A');
+}
+
+// Whether some argument of `form` is a const parameter's (its letter small).
+bool ConstTextArguments(const TTextCallForm& form) {
+  return std::any_of(form.kinds.begin(), form.kinds.end(), [](char k) { return k == 'i' || k == 's' || k == 'c'; });
+}
+
 // A function of texts called as a kPureS node's site says (TPureSite::text): its arguments
 // worked out (nothing in them has an effect) into the call's parameters, the function run at
 // the statement's level by RunTextInPass. False, the run failed, where it gives the call up:
@@ -7125,7 +7141,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     const void* method = TextMemberForPasses(site, lcl, form, result, isMember);
     if (isMember) return lcl == locals && (!withList || withList->Count() == 0) ? method : nullptr;
     TCallAssignment described;
-    if (DescribeScriptCall(site, described) >= 0 || !DescribeTextCall(site, form)) return nullptr;
+    // A call with const arguments the description above takes as references: a function of
+    // texts run natively reads them as values all the same (DescribeConstTextArgument).
+    const int describedAsScript = DescribeScriptCall(site, described);
+    if (!DescribeTextCall(site, form)) return nullptr;
+    if (describedAsScript >= 0 && !ConstTextArguments(form)) return nullptr;
     return TextFunctionForPasses(form.proc, form.args.size(), form.kinds.data(), result);
   };
   // Whether node `k` of `p` is a value argument of one of its direct calls: a script function's
@@ -7207,7 +7227,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     int32_t nesting = 0;
     for (size_t k = 0; k < form.args.size(); ++k) {
       const TTextCallForm::Arg& arg = form.args[k];
-      const char kind = form.kinds[k];
+      const char kind = PassTextArgumentLetter(arg, form.kinds[k], lcl, Variables);
+      if (!kind) return -1;
       if (nodes.size() > 2048) return -1;
       if (arg.shape == 0 || arg.shape == 3) {
         // LONGINT operations: given to a LONGINT parameter, or to IntToStr for a text.

@@ -226,6 +226,9 @@ struct TTextCallForm {
     bool local = false;
     uint32_t slot = 0;
     TNumericAssignment num;
+    // A const parameter's argument (its letter small in `kinds`): the variable (local, slot)
+    // must be of this very type, as the tokens bind it.
+    const TTypeRec* exact = nullptr;
   };
   std::vector<Arg> args;
   // A method of an object's (TextMemberForPasses): `proc` the method of the object the variable
@@ -789,6 +792,10 @@ class TIfPasScript {
   // where it lies, or of `s` it was worked out into.
   bool TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i, std::string& s,
                         std::string_view& view) const;
+  // A const argument `k` of `o` as RunTextPureCall takes it: a LONGINT, CHAR or STRING variable
+  // named alone, of the parameter's very type, its letter small ('i', 'c', 's').
+  bool ConstTextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i,
+                             std::string_view& view) const;
   bool PlainTextCall(const TCOperand& a, TIfList* locals, std::string& s, int depth) const;
   // For whole loop passes: the function `proc` called with `n` values of the kinds in `kinds`
   // (as RunTextPureCall's) when RunTextPureCall takes it, as a handle for RunTextInPass that
@@ -800,6 +807,7 @@ class TIfPasScript {
   // A compiled call site (`site`, a call operand) of a script function whose arguments have the
   // shapes RunTextInPass's callers take (TTextCallForm); false for any other.
   bool DescribeTextCall(const void* site, TTextCallForm& out) const;
+  bool DescribeConstTextArgument(const TCOperand& o, size_t k, TTextCallForm& out) const;
   // The call site of `v := F(arguments)` (an assignment's handle) with a variable named alone
   // as its target; nil for any other statement.
   const void* TextCallAssignment(const void* handle, bool& targetLocal, uint32_t& targetSlot) const;

@@ -88,15 +88,21 @@ inline bool MainTextFunction(const TIfPasScript& e, const TProcedure* proc) {
 
 // The slots `proc`'s parameters take, then RESULT's (of the letter `resultType`), their names in
 // capitals: each a value parameter of a type `typeOf` gives a letter, at most `most` of them.
+// Given `consts`, a const parameter is taken too (bit k set for parameter k): the caller reads
+// it as a value it may not change.
 // The count of parameters, -1 where one is refused.
 template <class TypeOf>
 int32_t ReadParameterSlots(TIfPasScript& e, const TProcedure* proc, size_t most, TypeOf typeOf, char resultType,
-                           std::vector<std::string>& names, std::vector<char>& types) {
+                           std::vector<std::string>& names, std::vector<char>& types, uint32_t* consts = nullptr) {
   const int32_t n = IntProcDefParamCount(proc->Decl);
-  if (n < 0 || static_cast<size_t>(n) > most) return -1;
+  if (n < 0 || static_cast<size_t>(n) > most || (consts && n > 31)) return -1;
   for (int32_t i = 1; i <= n; ++i) {
-    const std::string name = IntProcDefName(proc->Decl, i);
+    std::string name = IntProcDefName(proc->Decl, i);
     const char pt = typeOf(GetTypeLink(IntProcDefParam(e, proc->Decl, i)));
+    if (consts && !name.empty() && name[0] == '^') {
+      name.erase(0, 1);
+      *consts |= 1u << (i - 1);
+    }
     if (name.empty() || name[0] == '!' || name[0] == '^' || !pt) return -1;
     names.push_back(FastUpperCase(name));
     types.push_back(pt);
@@ -118,16 +124,16 @@ inline int32_t BodyEntry(TIfPasScript& e, const TProcedure* proc) {
 // The head of `proc` as a reader takes it, p at its body's begin: a function of the main text
 // whose result's type has a letter (`resultOf`), the slots of its parameters (ReadParameterSlots,
 // at most `params`) and RESULT, then its var section's variables (ReadVarGroups, all the slots
-// at most `slots`, folded to capitals where `upper`). The count of parameters, -1 where
-// anything is refused.
+// at most `slots`, folded to capitals where `upper`; const parameters as ReadParameterSlots takes
+// them). The count of parameters, -1 where anything is refused.
 template <class ResultOf, class ParamOf, class VarOf>
 int32_t ReadHead(TIfPasScript& e, const std::vector<TIFToken>& t, const TProcedure* proc, ResultOf resultOf,
                  ParamOf paramOf, size_t params, VarOf varOf, size_t slots, bool upper,
-                 std::vector<std::string>& names, std::vector<char>& types, int32_t& p) {
+                 std::vector<std::string>& names, std::vector<char>& types, int32_t& p, uint32_t* consts = nullptr) {
   if (!MainTextFunction(e, proc)) return -1;
   const char resultType = resultOf(GetTypeLink(IntProcDefParam(e, proc->Decl, 0)));
   if (!resultType) return -1;
-  const int32_t n = ReadParameterSlots(e, proc, params, paramOf, resultType, names, types);
+  const int32_t n = ReadParameterSlots(e, proc, params, paramOf, resultType, names, types, consts);
   if (n < 0) return -1;
   p = BodyEntry(e, proc);
   if (TokenKindAt(t, p) == CSTII_var && !ReadVarGroups(e, t, ++p, slots, upper, varOf, names, types)) return -1;

@@ -99,12 +99,24 @@ struct TSLeaf {
   int32_t v = 0, w = 0;
 };
 
+// A text operand read without walking the nodes: 0 a literal (node `lit`), 1 a text slot (v),
+// 2 Copy of a text slot (v) from `from` for `count` (integer operands), 3 a CHAR (`from`'s
+// value) as a text of one character; 0xFF none.
+struct TSTextLeaf {
+  uint8_t kind = 0xFF;
+  int32_t v = 0;
+  int16_t lit = -1;
+  TSLeaf from, count;
+};
+
 // An integer expression of at most one operation on such operands: 0 the first alone, 1 + 2 -
-// 3 * (wrapping), 4 a comparison (cmp); 0xFF where the expression is of any other shape.
+// 3 * (wrapping), 4 a comparison (cmp), 5 a comparison (cmp) of two text operands (ta, tb);
+// 0xFF where the expression is of any other shape.
 struct TSQuick {
   uint8_t op = 0xFF;
   TPerformType cmp = PtEqual;
   TSLeaf a, b;
+  TSTextLeaf ta, tb;
 };
 
 struct TSStmt {
@@ -123,9 +135,12 @@ struct TSStmt {
   uint32_t thenSkip = 0, elseSkip = 0;
   // An assignment to a text slot written in place: 1 another slot's text, 2 a literal, 3 the
   // slot's own text with `other` added at its end, 4 with `other` put before it (`other` a
-  // literal, another text slot or a CHAR slot); 0 worked out whole, then swapped in.
+  // literal, another text slot or a CHAR slot), 5 the slot's own text with each of `parts`
+  // added at its end in turn (none of them reading the slot); 0 worked out whole, then swapped
+  // in.
   uint8_t textForm = 0;
   int16_t other = -1;
+  std::vector<TSTextLeaf> parts;
   // expr and expr2 as quick forms, where they have one.
   TSQuick quick, quick2;
 };
@@ -141,6 +156,9 @@ struct TSFn {
   uint32_t nesting = 0;
   // The text parameters the body assigns (bit k for parameter k): the others are only read.
   uint32_t writtenTexts = 0;
+  // The const parameters (bit k for parameter k), which the body never writes: a call gives
+  // each the value of the variable it names (RunTextPureCall's kinds in small letters).
+  uint32_t consts = 0;
   // A method: the fields of its object its body reads (their places among the object's
   // variables and their letters), loaded into the slots from `fieldBase` on as a call starts.
   std::vector<uint32_t> fieldAt;
@@ -248,8 +266,8 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
   switch (n.code) {
     case sConst: return n.v;
     case sSlot: return f.i[n.v];
-    case sNegI: return static_cast<int32_t>(0u - static_cast<uint32_t>(EvI(x, n.a, f, r)));
-    case sNotB: return EvI(x, n.a, f, r) != 0 ? 0 : 1;
+    case sNegI: return static_cast<int32_t>(0u - static_cast<uint32_t>(ValI(x, n.a, f, r)));
+    case sNotB: return ValI(x, n.a, f, r) != 0 ? 0 : 1;
     case sArithI: {
       const auto l = static_cast<uint32_t>(ValI(x, n.a, f, r));
       const auto rv = static_cast<uint32_t>(ValI(x, n.b, f, r));
@@ -257,8 +275,8 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
     }
     case sIDiv:
     case sIMod: {
-      const int64_t l = EvI(x, n.a, f, r);
-      const int64_t d = EvI(x, n.b, f, r);
+      const int64_t l = ValI(x, n.a, f, r);
+      const int64_t d = ValI(x, n.b, f, r);
       return IntDivide(l, d, n.code == sIDiv, r);
     }
     case sCmpI: {
@@ -272,8 +290,8 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
       const bool rv = EvI(x, n.b, f, r) != 0;
       return (n.code == sAnd ? (l && rv) : (l || rv)) ? 1 : 0;
     }
-    case sOrdC: return EvI(x, n.a, f, r);
-    case sChr: return static_cast<int32_t>(static_cast<uint32_t>(EvI(x, n.a, f, r)) & 0xFFu);
+    case sOrdC: return ValI(x, n.a, f, r);
+    case sChr: return static_cast<int32_t>(static_cast<uint32_t>(ValI(x, n.a, f, r)) & 0xFFu);
     case sStrGet: {
       const int32_t i = ValI(x, n.b, f, r);
       const std::string_view s = SlotText(f, n.v);
@@ -413,9 +431,12 @@ void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out) {
   }
 }
 
+int32_t QuickTextCompare(const TSQuick& q, const TSExpr& x, TSFrame& f, TSRun& r);
+
 // An integer expression's value: its quick form where it has one.
 [[gnu::always_inline]] inline int32_t IntValue(const TSQuick& q, const TSExpr& x, TSFrame& f, TSRun& r) {
   if (q.op == 0xFF) return EvI(x, x.root, f, r);
+  if (q.op == 5) return QuickTextCompare(q, x, f, r);
   const int32_t a = LeafValue(q.a, f, r);
   if (q.op == 0) return a;
   const int32_t b = LeafValue(q.b, f, r);
@@ -435,6 +456,58 @@ void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out) {
         default: return 0;
       }
   }
+}
+
+// A text operand's value where it lies (`one` holding a CHAR's character), as the nodes would
+// give it: Copy as CopyOf cuts (a start below 1 counts as 1; nothing for a count below 1 or a
+// start past the end).
+[[gnu::always_inline]] inline std::string_view TextLeafValue(const TSTextLeaf& l, const TSExpr& x, TSFrame& f,
+                                                             TSRun& r, char& one) {
+  switch (l.kind) {
+    case 0: return x.nodes[static_cast<size_t>(l.lit)].text;
+    case 1: return SlotText(f, l.v);
+    case 2: {
+      const std::string_view s = SlotText(f, l.v);
+      int32_t from = LeafValue(l.from, f, r);
+      const int32_t count = LeafValue(l.count, f, r);
+      if (from < 1) from = 1;
+      if (count < 1 || static_cast<size_t>(from) > s.size()) return {};
+      return s.substr(static_cast<size_t>(from) - 1, static_cast<size_t>(count));
+    }
+    default:
+      one = static_cast<char>(LeafValue(l.from, f, r));
+      return std::string_view(&one, 1);
+  }
+}
+
+// Quick form 5: two text operands compared as Comparison compares texts.
+[[gnu::noinline]] int32_t QuickTextCompare(const TSQuick& q, const TSExpr& x, TSFrame& f, TSRun& r) {
+  char oa = 0, ob = 0;
+  const std::string_view a = TextLeafValue(q.ta, x, f, r, oa);
+  const std::string_view b = TextLeafValue(q.tb, x, f, r, ob);
+  if (r.fail) return 0;
+  return ComparisonHolds(CompareTexts(a, b), q.cmp) ? 1 : 0;
+}
+
+// Text form 5: the parts added to the slot's own text one by one, each sum of lengths past the
+// string limit the error, as the concatenations from the left would meet it.
+[[gnu::noinline]] bool AppendParts(const TSStmt& s, TSFrame& f, TSRun& r) {
+  std::string& target = f.s[s.slot];
+  for (const TSTextLeaf& l : s.parts) {
+    char one = 0;
+    const std::string_view add = TextLeafValue(l, s.expr, f, r, one);
+    if (r.fail) return false;
+    if (target.size() + add.size() > r.limit) {
+      r.fail = true;
+      return false;
+    }
+    // One byte pushed: the library's append of a text costs more than that.
+    if (add.size() == 1)
+      target.push_back(add[0]);
+    else
+      target.append(add);
+  }
+  return true;
 }
 
 bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
@@ -479,6 +552,7 @@ bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
         }
         return true;
       }
+      case 5: return AppendParts(s, f, r);
       default: break;
     }
     return StoreWhole(s, f, r);
@@ -503,7 +577,8 @@ bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
     std::string v;
     EvS(s.expr, s.expr.root, f, r, v);
     if (r.fail) return false;
-    f.s[s.slot].swap(v);
+    // Moved in: a short text's bytes copied, a long one's room taken over (cheaper than a swap).
+    f.s[s.slot] = std::move(v);
     return true;
   }
   if (s.slotType == 'C' && t == 'S') {
@@ -635,6 +710,9 @@ class TSReader {
   bool Block(std::vector<TSStmt>& list, int32_t& p, uint32_t level);
   bool Branch(std::vector<TSStmt>& part, int32_t& p, uint32_t& skip, uint32_t level);
   static TSQuick Quick(const TSExpr& x);
+  static bool IntLeaf(const TSExpr& x, int16_t at, TSLeaf& l);
+  static bool TextLeaf(const TSExpr& x, int16_t at, TSTextLeaf& l);
+  static bool AppendChain(TSStmt& s);
   int16_t Add(TSExpr& x, TSNode n) {
     x.nodes.push_back(std::move(n));
     return static_cast<int16_t>(x.nodes.size() - 1);
@@ -650,6 +728,8 @@ class TSReader {
   std::vector<std::string> names_;
   std::vector<char> types_;
   std::vector<uint32_t> loopVars_;  // the for loops' variables around the statement read now
+  uint32_t consts_ = 0;             // the const parameters' slots (bit k for slot k)
+  bool Const(uint32_t slot) const { return slot < 32 && ((consts_ >> slot) & 1u); }
   uint32_t levels_ = 0;
   uint32_t nesting_ = 0;
   // A method's body is read now: its object's members found by fieldAt_, the fields it reads
@@ -664,10 +744,13 @@ class TSReader {
 
 std::unique_ptr<TSFn> TSReader::Make(TProcedure* proc) {
   int32_t p = 0;
-  const int32_t n = ReadHead(e_, t_, proc, TypeOf, TypeOf, kSMaxParams, TypeOf, kSMaxSlots, true, names_, types_, p);
-  return ReadFunctionBody<TSFn>(
+  const int32_t n =
+      ReadHead(e_, t_, proc, TypeOf, TypeOf, kSMaxParams, TypeOf, kSMaxSlots, true, names_, types_, p, &consts_);
+  std::unique_ptr<TSFn> fn = ReadFunctionBody<TSFn>(
       t_, n, p, [&](std::vector<TSStmt>& body, int32_t& at) { return Block(body, at, 0); }, names_, types_, levels_,
       nesting_);
+  if (fn) fn->consts = consts_;
+  return fn;
 }
 
 std::unique_ptr<TSFn> TSReader::MakeMethod(TProcedure* proc, TFieldAt fieldAt) {
@@ -752,6 +835,8 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
       // that name: left to the general path.
       if (Kind(p + 1) == CSTI_Identifier && Member(p + 1)) return false;
       if (!ReadForStatement(t_, p, s, names_, types_, loopVars_, expr, branch)) return false;
+      // A const parameter is not a variable the loop may count with: left to the general path.
+      if (Const(s.slot)) return false;
       break;
     case CSTII_repeat: {
       // Its statements one level below, up to until (RunBegin's list of a repeat loop).
@@ -786,6 +871,8 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
       // A member of a method's object is written through it: left to the general path.
       if (Member(p)) return false;
       if (!ReadStoreHead(t_, p, s, names_, types_, loopVars_)) return false;
+      // A const parameter assigned: the general path raises what it raises.
+      if (Const(s.slot)) return false;
       const uint32_t u = s.slot;
       if (!Expr(s.expr, p, CSTI_SemiColon, 0)) return false;
       const char t = s.expr.type;
@@ -812,6 +899,8 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
         } else if (root.code == sConcat && self(root.b) && plain(root.a)) {
           s.textForm = 4;
           s.other = root.a;
+        } else if (root.code == sConcat && AppendChain(s)) {
+          s.textForm = 5;
         }
       }
       break;
@@ -822,6 +911,80 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
   if (s.expr.type == 'I' || s.expr.type == 'B' || s.expr.type == 'C') s.quick = Quick(s.expr);
   if (s.kind == 5) s.quick2 = Quick(s.expr2);
   list.push_back(std::move(s));
+  return true;
+}
+
+// An integer operand as LeafValue reads it, where node `at` is one.
+bool TSReader::IntLeaf(const TSExpr& x, int16_t at, TSLeaf& l) {
+  const TSNode& n = x.nodes[static_cast<size_t>(at)];
+  if (n.type == 'S') return false;
+  if (n.code == sConst || n.code == sSlot) {
+    l.kind = n.code == sConst ? 0 : 1;
+    l.v = n.v;
+    return true;
+  }
+  if (n.code == sLength && x.nodes[static_cast<size_t>(n.a)].code == sSlot) {
+    l.kind = 2;
+    l.v = x.nodes[static_cast<size_t>(n.a)].v;
+    return true;
+  }
+  if (n.code == sStrGet) {
+    const TSNode& i = x.nodes[static_cast<size_t>(n.b)];
+    if (i.code != sSlot && i.code != sConst) return false;
+    l.kind = i.code == sSlot ? 3 : 4;
+    l.v = n.v;
+    l.w = i.v;
+    return true;
+  }
+  return false;
+}
+
+// A text operand (a text, or a CHAR as a text) as TextLeafValue reads it, where node `at` is one.
+bool TSReader::TextLeaf(const TSExpr& x, int16_t at, TSTextLeaf& l) {
+  const TSNode& n = x.nodes[static_cast<size_t>(at)];
+  if (n.type == 'C') {
+    l.kind = 3;
+    return IntLeaf(x, at, l.from);
+  }
+  if (n.type != 'S') return false;
+  if (n.code == sConst) {
+    l.kind = 0;
+    l.lit = at;
+    return true;
+  }
+  if (n.code == sSlot) {
+    l.kind = 1;
+    l.v = n.v;
+    return true;
+  }
+  if (n.code == sCopy && x.nodes[static_cast<size_t>(n.a)].code == sSlot) {
+    l.kind = 2;
+    l.v = x.nodes[static_cast<size_t>(n.a)].v;
+    return IntLeaf(x, n.b, l.from) && IntLeaf(x, n.c, l.count);
+  }
+  return false;
+}
+
+// `s := s + a + b ...` (concatenations from the left, the slot's own text first, the parts text
+// operands none of which reads the slot): the parts in s.parts, in their order.
+bool TSReader::AppendChain(TSStmt& s) {
+  const TSExpr& x = s.expr;
+  const auto self = static_cast<int32_t>(s.slot);
+  const auto readsSelf = [&](const TSLeaf& l) { return l.kind >= 2 && l.v == self; };
+  std::vector<TSTextLeaf> parts;
+  int16_t at = x.root;
+  while (x.nodes[static_cast<size_t>(at)].code == sConcat) {
+    const TSNode& n = x.nodes[static_cast<size_t>(at)];
+    TSTextLeaf l;
+    if (parts.size() >= 8 || !TextLeaf(x, n.b, l)) return false;
+    if (((l.kind == 1 || l.kind == 2) && l.v == self) || readsSelf(l.from) || (l.kind == 2 && readsSelf(l.count)))
+      return false;
+    parts.push_back(l);
+    at = n.a;
+  }
+  const TSNode& first = x.nodes[static_cast<size_t>(at)];
+  if (first.code != sSlot || first.type != 'S' || first.v != self) return false;
+  s.parts.assign(parts.rbegin(), parts.rend());
   return true;
 }
 
@@ -855,6 +1018,13 @@ TSQuick TSReader::Quick(const TSExpr& x) {
   const TSNode& root = x.nodes[static_cast<size_t>(x.root)];
   if (leaf(x.root, q.a)) {
     q.op = 0;
+    return q;
+  }
+  if (root.code == sCmpS) {
+    // Two text operands (the right one may be a CHAR), as EvIText compares them.
+    if (!TextLeaf(x, root.a, q.ta) || q.ta.kind == 3 || !TextLeaf(x, root.b, q.tb)) return TSQuick{};
+    q.op = 5;
+    q.cmp = root.op;
     return q;
   }
   if ((root.code != sArithI && root.code != sCmpI) || !leaf(root.a, q.a) || !leaf(root.b, q.b)) return TSQuick{};
@@ -947,7 +1117,7 @@ bool TSReader::Arguments(TSExpr& x, int32_t& p, const char* types, size_t n, int
       const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
       if (typeAt_(p, name)) return false;
       const int slot = FindSlot(name);
-      if (slot < 0 || types_[static_cast<size_t>(slot)] != 'S') return false;
+      if (slot < 0 || types_[static_cast<size_t>(slot)] != 'S' || Const(static_cast<uint32_t>(slot))) return false;
       TSNode v;
       v.code = sSlot;
       v.type = 'S';
@@ -1216,6 +1386,15 @@ std::string* TIfPasScript::TextPureArgs() {
 
 namespace {
 
+// RESULT's text given to the caller's `out`: a short one copied (the slot keeps its room for the
+// next call, and a swap of two short texts costs more), a long one handed over whole.
+[[gnu::always_inline]] inline void HandOver(std::string& result, std::string& out) {
+  if (result.size() <= 15)
+    out.assign(result.data(), result.size());
+  else
+    out.swap(result);
+}
+
 // `fn` run on `frame`, its LONGINT and CHAR parameters from `ints`, its texts from `texts` (each
 // a view the caller keeps as it is until this returns: lent to the frame where the body never
 // assigns the parameter, else copied into its slot), RESULT and the var section's variables
@@ -1263,10 +1442,16 @@ bool RunOnFrame(const TSFn& fn, TSFrame& frame, bool& busy, const int32_t* ints,
   if (!done || r.fail) return false;
   if (r.hooked && r.turns != 0 && !take(r.turns)) return false;
   if (fn.types[fn.params] == 'S')
-    outText.swap(frame.s[fn.params]);
+    HandOver(frame.s[fn.params], outText);
   else
     outInt = frame.i[fn.params];
   return true;
+}
+
+// The letter a call gives parameter `k` of `fn` as: its type's, small for a const parameter.
+char CallLetter(const TSFn& fn, size_t k) {
+  const char t = fn.types[k];
+  return (fn.consts >> k) & 1u ? static_cast<char>(t - 'A' + 'a') : t;
 }
 
 // A run's string limit and, under a hook, the turns the quiet countdown answers unasked; false
@@ -1307,8 +1492,9 @@ int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds,
   const auto* fn = static_cast<const TSFn*>(FindTextFunction(proc));
   TTextStore* st = textPure_.get();
   if (!fn || fn->params != n) return -3;
+  // A const parameter's argument given as such (its letter small), any other as a value.
   for (size_t k = 0; k < n; ++k)
-    if (fn->types[k] != kinds[k]) return -3;
+    if (CallLetter(*fn, k) != kinds[k]) return -3;
   // Well within the nesting limit and the native stack at every level the general path would
   // enter; near either, that path runs the call and meets the limit where it meets it.
   if (static_cast<int64_t>(Depth) + 1 + fn->levels + 2 > MaxDepth) return -1;
@@ -1327,7 +1513,7 @@ const void* TIfPasScript::TextFunctionForPasses(TProcedure* proc, size_t n, cons
   const auto* fn = static_cast<const TSFn*>(FindTextFunction(proc));
   if (!fn || fn->params != n) return nullptr;
   for (size_t k = 0; k < n; ++k)
-    if (fn->types[k] != kinds[k]) return nullptr;
+    if (CallLetter(*fn, k) != kinds[k]) return nullptr;
   result = fn->types[fn->params];
   return fn;
 }
