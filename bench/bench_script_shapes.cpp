@@ -22,7 +22,8 @@
 // as text, methods whose bodies are for loops, a string grown by a padding function's text;
 // texts grown by a method's result, a case over words, records sorted by a STRING field, words
 // taken off a line by Delete, a long text given to a value parameter, methods of objects in an
-// array, numbers padded by StringOfChar. 10^5
+// array, numbers padded by StringOfChar; Fibonacci numbers kept in a global array by a function
+// that calls itself, a quicksort of REAL elements by a procedure that calls itself. 10^5
 // passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -890,6 +891,72 @@ const Shape kShapes[] = {
      "            if c == '1' or c == '3' or c == '7':\n"
      "                n = n + 1\n"
      "    return n\n"},
+    // Row 101: Fibonacci numbers kept in a global array by a function that calls itself: an
+    // else-if chain whose condition reads the memo, the memo written after the two calls.
+    {"fib_memo_global_array",
+     "var memo: array of Longint;\n"
+     "function Fib(n: Longint): Longint; begin if n < 2 then Result := n else if memo[n] >= 0 then Result := memo[n]\n"
+     "else begin Result := (Fib(n - 1) + Fib(n - 2)) mod 1000000; memo[n] := Result end end;\n"
+     "var i, k, s: Longint;\n"
+     "begin SetArrayLength(memo, 100); for k := 1 to 600 do begin for i := 0 to 99 do memo[i] := -1;\n"
+     "s := (s + Fib(80 + k mod 10)) mod 1000000 end end.",
+     "    memo = [0] * 100\n"
+     "    def fib(n):\n"
+     "        if n < 2:\n"
+     "            return n\n"
+     "        elif memo[n] >= 0:\n"
+     "            return memo[n]\n"
+     "        else:\n"
+     "            r = (fib(n - 1) + fib(n - 2)) % 1000000\n"
+     "            memo[n] = r\n"
+     "            return r\n"
+     "    s = 0\n"
+     "    for k in range(1, 601):\n"
+     "        for i in range(0, 100):\n"
+     "            memo[i] = -1\n"
+     "        s = (s + fib(80 + k % 10)) % 1000000\n"
+     "    return s\n"},
+    // Row 102: a quicksort of REAL elements by a procedure that calls itself twice, the second
+    // call after the first in its statement list.
+    {"quicksort_real_recursive",
+     "var a: array of Real; i, k: Longint; s: Real;\n"
+     "procedure QS(lo, hi: Longint); var i, j: Longint; p, t: Real;\n"
+     "begin i := lo; j := hi; p := a[(lo + hi) div 2];\n"
+     "repeat while a[i] < p do i := i + 1; while a[j] > p do j := j - 1;\n"
+     "if i <= j then begin t := a[i]; a[i] := a[j]; a[j] := t; i := i + 1; j := j - 1 end until i > j;\n"
+     "if lo < j then QS(lo, j); if i < hi then QS(i, hi) end;\n"
+     "begin SetArrayLength(a, 2000); for k := 1 to 4 do begin for i := 0 to 1999 do a[i] := ((i * 7919 + k * 13) mod 10007) / 7;\n"
+     "QS(0, 1999); for i := 0 to 1999 do s := s + a[i] * (i mod 3) end end.",
+     "    a = [0.0] * 2000\n"
+     "    def qs(lo, hi):\n"
+     "        i = lo\n"
+     "        j = hi\n"
+     "        p = a[(lo + hi) // 2]\n"
+     "        while True:\n"
+     "            while a[i] < p:\n"
+     "                i = i + 1\n"
+     "            while a[j] > p:\n"
+     "                j = j - 1\n"
+     "            if i <= j:\n"
+     "                t = a[i]\n"
+     "                a[i] = a[j]\n"
+     "                a[j] = t\n"
+     "                i = i + 1\n"
+     "                j = j - 1\n"
+     "            if i > j:\n"
+     "                break\n"
+     "        if lo < j:\n"
+     "            qs(lo, j)\n"
+     "        if i < hi:\n"
+     "            qs(i, hi)\n"
+     "    s = 0.0\n"
+     "    for k in range(1, 5):\n"
+     "        for i in range(0, 2000):\n"
+     "            a[i] = ((i * 7919 + k * 13) % 10007) / 7\n"
+     "        qs(0, 1999)\n"
+     "        for i in range(0, 2000):\n"
+     "            s = s + a[i] * (i % 3)\n"
+     "    return s\n"},
 };
 
 constexpr int kRounds = 7;
