@@ -23,7 +23,8 @@
 // texts grown by a method's result, a case over words, records sorted by a STRING field, words
 // taken off a line by Delete, a long text given to a value parameter, methods of objects in an
 // array, numbers padded by StringOfChar; Fibonacci numbers kept in a global array by a function
-// that calls itself, a quicksort of REAL elements by a procedure that calls itself. 10^5
+// that calls itself, a quicksort of REAL elements by a procedure that calls itself, methods of
+// several kinds of object dispatching by a case, dates written by a padding function. 10^5
 // passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -957,6 +958,103 @@ const Shape kShapes[] = {
      "        for i in range(0, 2000):\n"
      "            s = s + a[i] * (i % 3)\n"
      "    return s\n"},
+    // Row 103: objects of several kinds in an array, their methods dispatching by a case over a
+    // kind field, called on the elements inside expressions.
+    {"kind_case_methods_of_elements",
+     "type TEnt = class kind: Longint; a, b, c: Real; function Len: Real; function Name: string; end;\n"
+     "function TEnt.Len: Real; begin case kind of 0: Result := Abs(b - a); 1: Result := 2 * PI * a; 2: Result := a * c / 180 * PI;\n"
+     "3: Result := 2 * (a + b) else Result := 0 end end;\n"
+     "function TEnt.Name: string; begin case kind of 0: Result := 'LINE'; 1: Result := 'CIRCLE'; 2: Result := 'ARC'; 3: Result := 'RECT'\n"
+     "else Result := '?' end end;\n"
+     "var e: array of TEnt; i, k, n: Longint; tot: Real;\n"
+     "begin SetArrayLength(e, 200); for i := 0 to 199 do begin e[i] := TEnt.Create; e[i].kind := i mod 5; e[i].a := i mod 11 + 1;\n"
+     "e[i].b := i mod 7; e[i].c := 30 + i mod 90 end;\n"
+     "for k := 1 to 100 do for i := 0 to 199 do begin tot := tot + e[i].Len; n := n + Length(e[i].Name) end;\n"
+     "for i := 0 to 199 do e[i].Free end.",
+     "    import math\n"
+     "    class TEnt:\n"
+     "        def __init__(self):\n"
+     "            self.kind = 0\n"
+     "            self.a = 0.0\n"
+     "            self.b = 0.0\n"
+     "            self.c = 0.0\n"
+     "        def len_(self):\n"
+     "            k = self.kind\n"
+     "            if k == 0:\n"
+     "                return abs(self.b - self.a)\n"
+     "            elif k == 1:\n"
+     "                return 2 * math.pi * self.a\n"
+     "            elif k == 2:\n"
+     "                return self.a * self.c / 180 * math.pi\n"
+     "            elif k == 3:\n"
+     "                return 2 * (self.a + self.b)\n"
+     "            else:\n"
+     "                return 0.0\n"
+     "        def name(self):\n"
+     "            k = self.kind\n"
+     "            if k == 0:\n"
+     "                return 'LINE'\n"
+     "            elif k == 1:\n"
+     "                return 'CIRCLE'\n"
+     "            elif k == 2:\n"
+     "                return 'ARC'\n"
+     "            elif k == 3:\n"
+     "                return 'RECT'\n"
+     "            else:\n"
+     "                return '?'\n"
+     "    e = [TEnt() for i in range(200)]\n"
+     "    for i in range(0, 200):\n"
+     "        e[i].kind = i % 5\n"
+     "        e[i].a = i % 11 + 1\n"
+     "        e[i].b = i % 7\n"
+     "        e[i].c = 30 + i % 90\n"
+     "    tot = 0.0\n"
+     "    n = 0\n"
+     "    for k in range(1, 101):\n"
+     "        for i in range(0, 200):\n"
+     "            tot = tot + e[i].len_()\n"
+     "            n = n + len(e[i].name())\n"
+     "    return n\n"},
+    // Row 104: calendar dates written as YYYY-MM-DD by a padding function, the day carried over
+    // by an if whose condition calls a function of a case with an if branch.
+    {"dates_month_length_case",
+     "function Pad2(n: Longint): string; begin if n < 10 then Result := '0' + IntToStr(n) else Result := IntToStr(n) end;\n"
+     "function MonthLen(y, m: Longint): Longint; begin case m of 2: if ((y mod 4 = 0) and (y mod 100 <> 0)) or (y mod 400 = 0)\n"
+     "then Result := 29 else Result := 28; 4, 6, 9, 11: Result := 30 else Result := 31 end end;\n"
+     "var y, m, d, i, tot: Longint; s: string;\n"
+     "begin y := 1990; m := 1; d := 1;\n"
+     "for i := 1 to 20000 do begin s := IntToStr(y) + '-' + Pad2(m) + '-' + Pad2(d); tot := tot + Ord(StrGet(s, 9)) + Length(s);\n"
+     "d := d + 1; if d > MonthLen(y, m) then begin d := 1; m := m + 1; if m > 12 then begin m := 1; y := y + 1 end end end end.",
+     "    def pad2(n):\n"
+     "        if n < 10:\n"
+     "            return '0' + str(n)\n"
+     "        else:\n"
+     "            return str(n)\n"
+     "    def monthlen(y, m):\n"
+     "        if m == 2:\n"
+     "            if (y % 4 == 0 and y % 100 != 0) or y % 400 == 0:\n"
+     "                return 29\n"
+     "            else:\n"
+     "                return 28\n"
+     "        elif m == 4 or m == 6 or m == 9 or m == 11:\n"
+     "            return 30\n"
+     "        else:\n"
+     "            return 31\n"
+     "    y = 1990\n"
+     "    m = 1\n"
+     "    d = 1\n"
+     "    tot = 0\n"
+     "    for i in range(1, 20001):\n"
+     "        s = str(y) + '-' + pad2(m) + '-' + pad2(d)\n"
+     "        tot = tot + ord(s[8]) + len(s)\n"
+     "        d = d + 1\n"
+     "        if d > monthlen(y, m):\n"
+     "            d = 1\n"
+     "            m = m + 1\n"
+     "            if m > 12:\n"
+     "                m = 1\n"
+     "                y = y + 1\n"
+     "    return tot\n"},
 };
 
 constexpr int kRounds = 7;
