@@ -6,7 +6,7 @@
 // `if a[i] > p then`, `if names[k] = w then`) runs from its compiled condition, a read that
 // fails leaving the statement to the tokens, which report it. Each program runs compiled and as
 // the token walk, unhooked, hooked with stops and with the engine let to skip statements, and
-// at nesting limits.
+// at nesting limits. So are case statements whose branches are passed over under a hook.
 #include <gtest/gtest.h>
 
 #include "compared_runs.h"
@@ -163,6 +163,57 @@ TEST(ElementConditionsAtLimits, GiveTheTokenWalksResult) {
        "Result := G(n) + F(n - 1) else Result := 0 end;\n"
        "begin SetArrayLength(a, 3); a[0] := 1; a[1] := 2; a[2] := 0; Writeln(IntToStr(F(6))) end."},
       2, 40);
+}
+
+}  // namespace
+
+namespace {
+
+// A case statement's branches passed over under a hook: the jump over a branch takes from the
+// quiet countdown the hook's turns the skipping would take (an if statement whose then part is a
+// block, a case or a repeat inside the branch asks the hook as it is passed over), and where the
+// countdown cannot answer them the tokens skip the branch and ask the hook.
+const scripttest::TokenWalkCase kCasesSkippedUnderHook[] = {
+    // Simple branches, in a method called on elements inside expressions.
+    {"type TE = class kind: Longint; a: Real; function Len: Real; end;\n"
+     "function TE.Len: Real; begin case kind of 0: Result := a; 1: Result := 2 * a; 2: Result := a * a\n"
+     "else Result := 0 end end;\n"
+     "var e: array of TE; i, k: Longint; t: Real;\n"
+     "begin SetArrayLength(e, 6); for i := 0 to 5 do begin e[i] := TE.Create; e[i].kind := i mod 4; e[i].a := i end;\n"
+     "for k := 1 to 4 do for i := 0 to 5 do t := t + e[i].Len; Writeln(IntToStr(Round(t)));\n"
+     "for i := 0 to 5 do e[i].Free end.",
+     0},
+    // Branches that ask the hook while passed over: an if statement whose then part is a block,
+    // a nested case, a repeat loop, a try statement; the else part too.
+    {"var i, s, t: Longint;\n"
+     "begin for i := 1 to 24 do case i mod 6 of\n"
+     "0: if s > 3 then begin s := s + 1; t := t + 2 end else s := s - 1;\n"
+     "1: case s mod 3 of 0: t := t + 1; 1: begin t := t - 1 end else t := t + 5 end;\n"
+     "2: begin s := s + i end;\n"
+     "3: repeat t := t + 1 until t mod 4 = 0;\n"
+     "4: try s := s * 2 mod 1000; except s := 0; end\n"
+     "else if t > 10 then begin t := t - 10; s := s + 1 end end;\n"
+     "Writeln(IntToStr(s) + ' ' + IntToStr(t)) end.",
+     0},
+    // A string selector, and a function of a case with an if branch called in a condition.
+    {"function MonthLen(y, m: Longint): Longint; begin case m of 2: if ((y mod 4 = 0) and (y mod 100 <> 0)) or (y mod 400 = 0)\n"
+     "then Result := 29 else Result := 28; 4, 6, 9, 11: Result := 30 else Result := 31 end end;\n"
+     "function Code(w: string): Longint; begin case w of 'LINE': Result := 1; 'ARC': begin Result := 2 end else Result := 0 end end;\n"
+     "var y, m, d, i, n: Longint;\n"
+     "begin y := 1999; m := 11; d := 1; for i := 1 to 150 do begin d := d + 1; if d > MonthLen(y, m) then begin d := 1;\n"
+     "m := m + 1; if m > 12 then begin m := 1; y := y + 1 end end end;\n"
+     "for i := 1 to 9 do case i mod 3 of 0: n := n + Code('LINE'); 1: n := n + Code('ARC') else n := n + Code('X') end;\n"
+     "Writeln(IntToStr(y) + '-' + IntToStr(m) + '-' + IntToStr(d) + ' ' + IntToStr(n)) end.",
+     0},
+    // A branch that fails after others were passed over.
+    {"var i, s: Longint; a: array of Longint;\n"
+     "begin SetArrayLength(a, 3); for i := 0 to 9 do case i mod 4 of 0: s := s + 1; 1: begin s := s + a[i] end;\n"
+     "2: if s > 0 then begin s := s - 1 end else s := s + 2 else s := s + 3 end end.",
+     EOutOfRange},
+};
+
+TEST(CasesSkippedUnderHook, GiveTheTokenWalksResult) {
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kCasesSkippedUnderHook);
 }
 
 }  // namespace
