@@ -83,6 +83,29 @@ const Case kRecursions[] = {
 
 INSTANTIATE_TEST_SUITE_P(Programs, RecursionInOwnList, ::testing::ValuesIn(kRecursions));
 
+// A call site keeps the frames of a recursion's levels as they return, for the next descent:
+// each level must find its frame as a new one (parameters, RESULT and variables of several
+// kinds fresh), whether the recursion is shallower than the kept frames, as deep or deeper.
+TEST(RecursionFramesKept, GiveTheTokenWalksResult) {
+  scripttest::Comparison how = scripttest::kMethodCallRuns;
+  how.maxDepth = 2000;
+  for (const char* text : {
+           "function Deep(n: Longint; s: string): string; var t: string; x: Real; k: Longint; b: Boolean;\n"
+           "begin if n = 0 then begin Result := s; exit end; if k <> 0 then Result := 'dirty'; if b then Result := 'dirty';\n"
+           "if t <> '' then Result := 'dirty'; if x <> 0 then Result := 'dirty'; x := n / 2; k := n mod 7; b := k = 3;\n"
+           "t := s + IntToStr(n mod 10); Result := Deep(n - 1, t) + Result; if b then Result := Result + '.' end;\n"
+           "var i: Longint; begin for i := 1 to 3 do Writeln(IntToStr(Length(Deep(3 + i * 35, ''))));\n"
+           "Writeln(Copy(Deep(30, 'a'), 1, 40)); Writeln(Deep(2, 'b')); Writeln(IntToStr(Length(Deep(90, 'c')))) end.",
+           "var calls: Longint;\n"
+           "function Sum(n: Longint; var acc: Longint): Longint; var own: Longint; begin calls := calls + 1;\n"
+           "if own <> 0 then acc := -1000000; own := n; if n > 0 then Result := n + Sum(n - 1, acc) else Result := 0;\n"
+           "acc := acc + own end;\n"
+           "var a, i: Longint; begin for i := 1 to 4 do begin a := 0; Writeln(IntToStr(Sum(i * 30, a)) + ' ' + IntToStr(a)) end;\n"
+           "Writeln(IntToStr(calls)) end.",
+       })
+    scripttest::CompareBothWays(text, how, nullptr);
+}
+
 // The recursion nears every nesting limit at a different statement of its list.
 TEST(RecursionInOwnListAtLimits, GivesTheTokenWalksResult) {
   scripttest::ExpectTheTokenWalksResultAcrossDeepLimits(kRecursions[0].text, scripttest::kMethodCallRuns);
