@@ -22,7 +22,9 @@
 // as text, methods whose bodies are for loops, a string grown by a padding function's text;
 // texts grown by a method's result, a case over words, records sorted by a STRING field, words
 // taken off a line by Delete, a long text given to a value parameter, methods of objects in an
-// array, numbers padded by StringOfChar. 10^5
+// array, numbers padded by StringOfChar; Fibonacci numbers kept in a global array by a function
+// that calls itself, a quicksort of REAL elements by a procedure that calls itself, methods of
+// several kinds of object dispatching by a case, dates written by a padding function. 10^5
 // passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -901,6 +903,169 @@ const Shape kShapes[] = {
      "    for i in range(1, 100001):\n"
      "        s = s + last(s)\n"
      "    return len(s)\n"},
+    // Row 101: Fibonacci numbers kept in a global array by a function that calls itself: an
+    // else-if chain whose condition reads the memo, the memo written after the two calls.
+    {"fib_memo_global_array",
+     "var memo: array of Longint;\n"
+     "function Fib(n: Longint): Longint; begin if n < 2 then Result := n else if memo[n] >= 0 then Result := memo[n]\n"
+     "else begin Result := (Fib(n - 1) + Fib(n - 2)) mod 1000000; memo[n] := Result end end;\n"
+     "var i, k, s: Longint;\n"
+     "begin SetArrayLength(memo, 100); for k := 1 to 600 do begin for i := 0 to 99 do memo[i] := -1;\n"
+     "s := (s + Fib(80 + k mod 10)) mod 1000000 end end.",
+     "    memo = [0] * 100\n"
+     "    def fib(n):\n"
+     "        if n < 2:\n"
+     "            return n\n"
+     "        elif memo[n] >= 0:\n"
+     "            return memo[n]\n"
+     "        else:\n"
+     "            r = (fib(n - 1) + fib(n - 2)) % 1000000\n"
+     "            memo[n] = r\n"
+     "            return r\n"
+     "    s = 0\n"
+     "    for k in range(1, 601):\n"
+     "        for i in range(0, 100):\n"
+     "            memo[i] = -1\n"
+     "        s = (s + fib(80 + k % 10)) % 1000000\n"
+     "    return s\n"},
+    // Row 102: a quicksort of REAL elements by a procedure that calls itself twice, the second
+    // call after the first in its statement list.
+    {"quicksort_real_recursive",
+     "var a: array of Real; i, k: Longint; s: Real;\n"
+     "procedure QS(lo, hi: Longint); var i, j: Longint; p, t: Real;\n"
+     "begin i := lo; j := hi; p := a[(lo + hi) div 2];\n"
+     "repeat while a[i] < p do i := i + 1; while a[j] > p do j := j - 1;\n"
+     "if i <= j then begin t := a[i]; a[i] := a[j]; a[j] := t; i := i + 1; j := j - 1 end until i > j;\n"
+     "if lo < j then QS(lo, j); if i < hi then QS(i, hi) end;\n"
+     "begin SetArrayLength(a, 2000); for k := 1 to 4 do begin for i := 0 to 1999 do a[i] := ((i * 7919 + k * 13) mod 10007) / 7;\n"
+     "QS(0, 1999); for i := 0 to 1999 do s := s + a[i] * (i mod 3) end end.",
+     "    a = [0.0] * 2000\n"
+     "    def qs(lo, hi):\n"
+     "        i = lo\n"
+     "        j = hi\n"
+     "        p = a[(lo + hi) // 2]\n"
+     "        while True:\n"
+     "            while a[i] < p:\n"
+     "                i = i + 1\n"
+     "            while a[j] > p:\n"
+     "                j = j - 1\n"
+     "            if i <= j:\n"
+     "                t = a[i]\n"
+     "                a[i] = a[j]\n"
+     "                a[j] = t\n"
+     "                i = i + 1\n"
+     "                j = j - 1\n"
+     "            if i > j:\n"
+     "                break\n"
+     "        if lo < j:\n"
+     "            qs(lo, j)\n"
+     "        if i < hi:\n"
+     "            qs(i, hi)\n"
+     "    s = 0.0\n"
+     "    for k in range(1, 5):\n"
+     "        for i in range(0, 2000):\n"
+     "            a[i] = ((i * 7919 + k * 13) % 10007) / 7\n"
+     "        qs(0, 1999)\n"
+     "        for i in range(0, 2000):\n"
+     "            s = s + a[i] * (i % 3)\n"
+     "    return s\n"},
+    // Row 103: objects of several kinds in an array, their methods dispatching by a case over a
+    // kind field, called on the elements inside expressions.
+    {"kind_case_methods_of_elements",
+     "type TEnt = class kind: Longint; a, b, c: Real; function Len: Real; function Name: string; end;\n"
+     "function TEnt.Len: Real; begin case kind of 0: Result := Abs(b - a); 1: Result := 2 * PI * a; 2: Result := a * c / 180 * PI;\n"
+     "3: Result := 2 * (a + b) else Result := 0 end end;\n"
+     "function TEnt.Name: string; begin case kind of 0: Result := 'LINE'; 1: Result := 'CIRCLE'; 2: Result := 'ARC'; 3: Result := 'RECT'\n"
+     "else Result := '?' end end;\n"
+     "var e: array of TEnt; i, k, n: Longint; tot: Real;\n"
+     "begin SetArrayLength(e, 200); for i := 0 to 199 do begin e[i] := TEnt.Create; e[i].kind := i mod 5; e[i].a := i mod 11 + 1;\n"
+     "e[i].b := i mod 7; e[i].c := 30 + i mod 90 end;\n"
+     "for k := 1 to 100 do for i := 0 to 199 do begin tot := tot + e[i].Len; n := n + Length(e[i].Name) end;\n"
+     "for i := 0 to 199 do e[i].Free end.",
+     "    import math\n"
+     "    class TEnt:\n"
+     "        def __init__(self):\n"
+     "            self.kind = 0\n"
+     "            self.a = 0.0\n"
+     "            self.b = 0.0\n"
+     "            self.c = 0.0\n"
+     "        def len_(self):\n"
+     "            k = self.kind\n"
+     "            if k == 0:\n"
+     "                return abs(self.b - self.a)\n"
+     "            elif k == 1:\n"
+     "                return 2 * math.pi * self.a\n"
+     "            elif k == 2:\n"
+     "                return self.a * self.c / 180 * math.pi\n"
+     "            elif k == 3:\n"
+     "                return 2 * (self.a + self.b)\n"
+     "            else:\n"
+     "                return 0.0\n"
+     "        def name(self):\n"
+     "            k = self.kind\n"
+     "            if k == 0:\n"
+     "                return 'LINE'\n"
+     "            elif k == 1:\n"
+     "                return 'CIRCLE'\n"
+     "            elif k == 2:\n"
+     "                return 'ARC'\n"
+     "            elif k == 3:\n"
+     "                return 'RECT'\n"
+     "            else:\n"
+     "                return '?'\n"
+     "    e = [TEnt() for i in range(200)]\n"
+     "    for i in range(0, 200):\n"
+     "        e[i].kind = i % 5\n"
+     "        e[i].a = i % 11 + 1\n"
+     "        e[i].b = i % 7\n"
+     "        e[i].c = 30 + i % 90\n"
+     "    tot = 0.0\n"
+     "    n = 0\n"
+     "    for k in range(1, 101):\n"
+     "        for i in range(0, 200):\n"
+     "            tot = tot + e[i].len_()\n"
+     "            n = n + len(e[i].name())\n"
+     "    return n\n"},
+    // Row 104: calendar dates written as YYYY-MM-DD by a padding function, the day carried over
+    // by an if whose condition calls a function of a case with an if branch.
+    {"dates_month_length_case",
+     "function Pad2(n: Longint): string; begin if n < 10 then Result := '0' + IntToStr(n) else Result := IntToStr(n) end;\n"
+     "function MonthLen(y, m: Longint): Longint; begin case m of 2: if ((y mod 4 = 0) and (y mod 100 <> 0)) or (y mod 400 = 0)\n"
+     "then Result := 29 else Result := 28; 4, 6, 9, 11: Result := 30 else Result := 31 end end;\n"
+     "var y, m, d, i, tot: Longint; s: string;\n"
+     "begin y := 1990; m := 1; d := 1;\n"
+     "for i := 1 to 20000 do begin s := IntToStr(y) + '-' + Pad2(m) + '-' + Pad2(d); tot := tot + Ord(StrGet(s, 9)) + Length(s);\n"
+     "d := d + 1; if d > MonthLen(y, m) then begin d := 1; m := m + 1; if m > 12 then begin m := 1; y := y + 1 end end end end.",
+     "    def pad2(n):\n"
+     "        if n < 10:\n"
+     "            return '0' + str(n)\n"
+     "        else:\n"
+     "            return str(n)\n"
+     "    def monthlen(y, m):\n"
+     "        if m == 2:\n"
+     "            if (y % 4 == 0 and y % 100 != 0) or y % 400 == 0:\n"
+     "                return 29\n"
+     "            else:\n"
+     "                return 28\n"
+     "        elif m == 4 or m == 6 or m == 9 or m == 11:\n"
+     "            return 30\n"
+     "        else:\n"
+     "            return 31\n"
+     "    y = 1990\n"
+     "    m = 1\n"
+     "    d = 1\n"
+     "    tot = 0\n"
+     "    for i in range(1, 20001):\n"
+     "        s = str(y) + '-' + pad2(m) + '-' + pad2(d)\n"
+     "        tot = tot + ord(s[8]) + len(s)\n"
+     "        d = d + 1\n"
+     "        if d > monthlen(y, m):\n"
+     "            d = 1\n"
+     "            m = m + 1\n"
+     "            if m > 12:\n"
+     "                m = 1\n"
+     "                y = y + 1\n"
+     "    return tot\n"},
 };
 
 constexpr int kRounds = 7;

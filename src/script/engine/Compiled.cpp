@@ -32,6 +32,9 @@ constexpr size_t kMaxPrefix = 4;
 constexpr int kMaxNesting = 16;
 constexpr uint8_t kMaxTries = 3;
 constexpr size_t kMaxPooled = 4;
+// Beyond those, the tables a routine calling itself leaves as its levels return: kept too, so
+// that the next descent finds its frames made.
+constexpr size_t kMaxDeeperPooled = 60;
 
 struct TValueFree {
   void operator()(TIfVariant* v) const { DestroyCajVariant(v); }
@@ -116,22 +119,45 @@ struct TIfPasScript::TCOperand {
   struct TPool {
     TCallSlot slot[kMaxPooled];
     uint32_t count = 0;
+    // Further tables, only while `slot` is full (so slot[count - 1] is always a kept table).
+    std::vector<TCallSlot> deeper;
     TPool() = default;
-    TPool(TPool&& o) noexcept : count(o.count) {
+    TPool(TPool&& o) noexcept : count(o.count), deeper(std::move(o.deeper)) {
       for (uint32_t i = 0; i < count; ++i) slot[i] = o.slot[i];
       o.count = 0;
+      o.deeper.clear();
     }
     TPool& operator=(TPool&& o) noexcept {
       if (this != &o) {
         Free();
         count = o.count;
         for (uint32_t i = 0; i < count; ++i) slot[i] = o.slot[i];
+        deeper = std::move(o.deeper);
         o.count = 0;
+        o.deeper.clear();
       }
       return *this;
     }
     ~TPool() { Free(); }
+    bool HasRoom() const { return count < kMaxPooled || deeper.size() < kMaxDeeperPooled; }
+    void Put(const TCallSlot& f) {
+      if (count < kMaxPooled) slot[count++] = f;
+      else deeper.push_back(f);
+    }
+    TCallSlot Take() {
+      if (!deeper.empty()) {
+        const TCallSlot f = deeper.back();
+        deeper.pop_back();
+        return f;
+      }
+      return slot[--count];
+    }
     void Free() {
+      for (const TCallSlot& f : deeper) {
+        VM_Destroy(f.table);
+        DestroyCajVariant(f.result);
+      }
+      deeper.clear();
       for (uint32_t i = 0; i < count; ++i) {
         VM_Destroy(slot[i].table);
         DestroyCajVariant(slot[i].result);
@@ -1726,7 +1752,7 @@ TIfVariant* TIfPasScript::WithField(uint32_t slot) const {
 // A frame for the call at `o`: a kept one when a finished call left one, else a new table of
 // the arguments and, for a script function, RESULT referring to a new result value.
 TIfPasScript::TCallSlot TIfPasScript::TakeCallFrame(TCOperand& o, size_t, bool withResult) {
-  if (o.pool.count) return o.pool.slot[--o.pool.count];
+  if (o.pool.count) return o.pool.Take();
   TCallSlot f{VM_Create(), nullptr, ~0ull};
   const size_t n = o.args.size();
   for (size_t k = 0; k < n; ++k)
@@ -1746,7 +1772,7 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
   TIfList* table = f.table;
   const size_t n = o.args.size();
   const size_t nLocals = o.localNames.size();
-  if (table->Version() == f.version && o.pool.count < kMaxPooled && (o.bodyIdx >= 0 || nLocals == 0) &&
+  if (table->Version() == f.version && o.pool.HasRoom() && (o.bodyIdx >= 0 || nLocals == 0) &&
       table->Count() == keep + nLocals) {
     // The usual case: the frame as it was taken, its entries still those checked when it was
     // kept; only their values' types are looked at again. A frame with no body's variables
@@ -1772,13 +1798,13 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
         ResetToFresh(f.result);
       }
       for (size_t j = 0; j < nLocals; ++j) ResetLocalToFresh(items[keep + j]->Value);
-      o.pool.slot[o.pool.count++] = TCallSlot{table, f.result, table->Version()};
+      o.pool.Put(TCallSlot{table, f.result, table->Version()});
       f.table = nullptr;
       f.result = nullptr;
       return;
     }
   }
-  bool reusable = table->Count() >= keep && o.pool.count < kMaxPooled;
+  bool reusable = table->Count() >= keep && o.pool.HasRoom();
   // A table nothing was added to or taken from since it was checked holds the same entries
   // under the same names.
   const bool sameEntries = table->Version() == f.version;
@@ -1824,7 +1850,7 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
   if (reusable && keepLocals)
     for (size_t j = 0; j < nLocals; ++j) ResetLocalToFresh(VM_Get(table, static_cast<uint32_t>(keep + j)));
   if (reusable) {
-    o.pool.slot[o.pool.count++] = TCallSlot{table, f.result, table->Version()};
+    o.pool.Put(TCallSlot{table, f.result, table->Version()});
   } else {
     VM_Destroy(table);
     DestroyCajVariant(f.result);

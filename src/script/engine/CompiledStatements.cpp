@@ -2320,7 +2320,9 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
     if (!form) return -1;
     if (form != e.condForm || !e.condProgram) {
       TNumericAssignment na;
-      const int got = CompiledCondition(e.condIdx, locals, na);
+      // Elements too: a read that fails (an index out of range, another kind of value) fails
+      // the run below, which changed nothing, and IfStatement then reports it.
+      const int got = CompiledCondition(e.condIdx, locals, na, CSTII_then, true);
       if (got < 0) e.condNever = true;
       if (got <= 0) return -1;
       e.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
@@ -2349,9 +2351,10 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
   }
   const TNumProgram& p = *e.condProgram;
   TNumRun c{p.nodes.data(), locals, Variables};
-  if (e.condCalls || p.realCalls) {
+  if (e.condCalls || p.realCalls || p.elements) {
     // A call leaves the error record clear, and the tokens enter a few levels for it and its
-    // arguments (brackets among them): run here only on a clear record, well within the limits.
+    // arguments (brackets among them), as for an element's index: run here only on a clear
+    // record, well within the limits.
     char here;
     if (Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
         Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072) ||
@@ -2592,6 +2595,11 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   TBlockStore* st = blocks_.get();
   TScopeCount runningList(st->running);
   TBlock* b = st->at[static_cast<size_t>(start)].get();
+  // The tables this run's list was checked against. A recursive call runs this same list in a
+  // frame of its own and stamps the list with that frame; this run's statements still hold for
+  // its own frame as long as its tables stand as they were checked.
+  const TTablesStamp runStamp = b->stamp;
+  const void* const runOwner = st->compiledOwner;
 
   bool recheck = false;  // something since the last check may have changed the tables
   for (const TStmtEntry& e : b->entries) {
@@ -2623,7 +2631,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
     }
     if (recheck) {
       recheck = false;
-      if (!(b->stamp == StampOf(Types, Variables, Procedures, locals))) {
+      if (!(runStamp == StampOf(Types, Variables, Procedures, locals)) || st->compiledOwner != runOwner) {
         // The tables moved: this statement and the rest as the tokens read them.
         b->stampValid = false;
         ++st->changes;

@@ -290,6 +290,9 @@ struct TCaseBranch {
   std::vector<std::string> texts;
   int32_t stmt = -1;
   int32_t skipEnd = -1;
+  // The hook calls skipping the statement makes (RunBegin's SkipOne asks the hook at a block
+  // inside it); -1 where not known.
+  int32_t skipHooks = -1;
 };
 
 struct TCasePlan {
@@ -359,14 +362,23 @@ bool TIfPasScript::CaseStatement(TIfList* withList, TIfList* locals) {
   const bool stringLabels = fast && sel->VType && sel->VType->Kind == CSV_String;
   size_t hint = 0;
   // The statement at the current token run or skipped, as RunBegin does it.
+  // Under a hook the jump takes the hook's turns the skipping would take from the quiet
+  // countdown, as the skipping would; where the countdown cannot answer them all, the tokens
+  // skip and call the hook.
   const auto statement = [&](TCaseBranch* br, bool skip) -> bool {
-    if (skip && fast && br && br->skipEnd >= 0 && !OnRunLine) {
+    if (skip && fast && br && br->skipEnd >= 0 &&
+        (!OnRunLine || (br->skipHooks >= 0 && TakeQuiet(static_cast<uint32_t>(br->skipHooks))))) {
       innerBlock_ = false;
       Parser.SetCurrentIndex(br->skipEnd);
       return true;
     }
+    const int32_t from = Parser.CurrentIndex();
     if (!RunBegin(withList, locals, skip)) return false;
-    if (skip && br) br->skipEnd = Parser.CurrentIndex();
+    if (skip && br) {
+      br->skipEnd = Parser.CurrentIndex();
+      int32_t end = -1, hooks = -1;
+      br->skipHooks = SkippedBodyEnd(from, end, hooks) && end == br->skipEnd ? hooks : -1;
+    }
     return true;
   };
   bool matched = false;
