@@ -442,12 +442,7 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       TIfVariant* a = Arg(params, 0);
       int32_t n = GetInteger(Arg(params, 1));
       if (n < 0) n = 0;
-      if (n > e.MaxArrayLength) return EOutOfMemory;
-      if (const TIfVariant* av = GetVarLink(a); av && av->VType && av->VType->Kind == CSV_Array && av->Elements() &&
-                                                static_cast<uint32_t>(n) > av->Elements()->Count() &&
-                                                !ArrayGrowthFits(static_cast<const TTypeRec*>(av->VType->Ext),
-                                                                 static_cast<uint32_t>(n) - av->Elements()->Count()))
-        return EOutOfMemory;
+      if (const uint16_t refused = ArrayLengthRefusal(e.MaxArrayLength, a, n)) return refused;
       try {
         SetArrayLength(a, static_cast<uint32_t>(n));
       } catch (const std::exception&) {
@@ -767,6 +762,21 @@ bool DirectIsStrGet(TDirectFunction fn) { return fn && fn == DirectStrGet; }
 
 bool DirectIsOrd(TDirectFunction fn) { return fn && fn == DirectOrd; }
 bool DirectIsChr(TDirectFunction fn) { return fn && fn == DirectChr; }
+
+bool IsSetArrayLength(const TProcedure* proc) {
+  return proc && proc->Mode == 1 && proc->Callback == StdLibProc && IdOf(proc) == kSetArrayLength;
+}
+
+uint16_t ArrayLengthRefusal(int32_t maxLength, const TIfVariant* a, int32_t n) {
+  if (n > maxLength) return EOutOfMemory;
+  if (const TIfVariant* av = GetVarLink(const_cast<TIfVariant*>(a));
+      av && av->VType && av->VType->Kind == CSV_Array && av->Elements() &&
+      static_cast<uint32_t>(n) > av->Elements()->Count() &&
+      !ArrayGrowthFits(static_cast<const TTypeRec*>(av->VType->Ext),
+                       static_cast<uint32_t>(n) - av->Elements()->Count()))
+    return EOutOfMemory;
+  return 0;
+}
 
 TTextEdit TextEditOf(const TProcedure* proc) {
   if (!proc || proc->Mode != 1 || proc->Callback != StdLibProc) return kEditNone;
