@@ -3733,9 +3733,12 @@ struct TResolvedAssignment {
   int16_t selfPart = -1;
   size_t room = 0;
   uint8_t edit = 0;  // kFormTextEdit: the TTextEdit made
-  // kFormArrayLength: the array resized, and the views to open again after it.
+  // kFormArrayLength: the array resized, and the views to open again after it; its element
+  // type (links followed), and whether one more element passes the library's memory check.
   TIfVariant* resized = nullptr;
   std::vector<TElemView*>* reopen = nullptr;
+  TTypeRec* resizedPlain = nullptr;
+  bool growsByOne = false;
   // kFormRecordCopy: the kinds of the records' fields (`targetRecord` their type), whether one
   // is a STRING, and the element read (the root's): its array's view and its index where that
   // is a LONGINT variable plus a literal.
@@ -6377,10 +6380,18 @@ bool RunTextEditChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variab
 bool ArrayLengthDone(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   int32_t n = TextEditNumber(r.thenPart[0], locals, variables, engine);
   if (n < 0) n = 0;
-  if (ArrayLengthRefusal(engine->MaxArrayLength, r.resized, n) != 0) return false;
+  TIfList* const list = r.resized->Elements();
+  // Grown by one (not from empty, where the library takes kept lists): the library's own
+  // growth by one, its checks answered without asking them again.
+  const bool byOne = list && list->Count() != 0 && static_cast<uint32_t>(n) == list->Count() + 1 && r.growsByOne &&
+                     n <= engine->MaxArrayLength;
+  if (!byOne && ArrayLengthRefusal(engine->MaxArrayLength, r.resized, n) != 0) return false;
   bool whole = true;
   try {
-    SetArrayLength(r.resized, static_cast<uint32_t>(n));
+    if (byOne)
+      AppendPlainElement(list, r.resizedPlain);
+    else
+      SetArrayLength(r.resized, static_cast<uint32_t>(n));
   } catch (const std::exception&) {
     whole = false;
   }
@@ -7898,6 +7909,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     editLevels = std::max(editLevels, static_cast<uint16_t>(std::max(1, p->nesting + 1)));
     r.form = kFormArrayLength;
     r.resized = arr;
+    r.resizedPlain = const_cast<TTypeRec*>(et);
+    r.growsByOne = ArrayGrowsByOne(et);
     r.reopen = &plan.views;
     r.mayFail = true;
     arraysResized = true;

@@ -39,6 +39,8 @@ bool ArrayGrowthFits(const TTypeRec* elementType, uint64_t more) {
     return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : uint64_t{0};
   }();
   if (physical == 0) return true;
+  // An array grown element by element asks at every growth: more <= half / perElement, as a
+  // product that cannot overflow instead of two divisions.
   uint64_t values = 1;
   const TTypeRec* t = elementType ? GetTypeLink(const_cast<TTypeRec*>(elementType)) : nullptr;
   if (t && t->Kind == CSV_Record && t->Ext) {
@@ -47,7 +49,7 @@ bool ArrayGrowthFits(const TTypeRec* elementType, uint64_t more) {
     values += static_cast<uint64_t>(std::count(fields.begin(), fields.end(), ' ')) / 2;
   }
   const uint64_t perElement = values * (sizeof(TIfVariant) + 2 * sizeof(void*) + 16);
-  return more <= physical / 2 / perElement;
+  return static_cast<unsigned __int128>(more) * perElement <= physical / 2;
 }
 
 // GetString's text without copying it: a view of the string value, or of `one` holding the
@@ -766,6 +768,8 @@ bool DirectIsChr(TDirectFunction fn) { return fn && fn == DirectChr; }
 bool IsSetArrayLength(const TProcedure* proc) {
   return proc && proc->Mode == 1 && proc->Callback == StdLibProc && IdOf(proc) == kSetArrayLength;
 }
+
+bool ArrayGrowsByOne(const TTypeRec* elementType) { return ArrayGrowthFits(elementType, 1); }
 
 uint16_t ArrayLengthRefusal(int32_t maxLength, const TIfVariant* a, int32_t n) {
   if (n > maxLength) return EOutOfMemory;
