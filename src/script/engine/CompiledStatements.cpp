@@ -6386,6 +6386,12 @@ bool ArrayLengthDone(TResolvedAssignment& r, TIfList* locals, TIfList* variables
   const bool byOne = list && list->Count() != 0 && static_cast<uint32_t>(n) == list->Count() + 1 && r.growsByOne &&
                      n <= engine->MaxArrayLength;
   if (!byOne && ArrayLengthRefusal(engine->MaxArrayLength, r.resized, n) != 0) return false;
+  // Inside a routine the values a shrinking gives up wait for its end, and the tokens end the
+  // run with out of memory before the statement after one that makes more than the engine's
+  // bound wait: the pass stops before such a shrinking and leaves it all to them.
+  if (list && static_cast<uint32_t>(n) < list->Count() && ValuesHeld() &&
+      RetiredCount() + (list->Count() - static_cast<uint32_t>(n)) > engine->MaxRetiredValues)
+    return false;
   bool whole = true;
   try {
     if (byOne)

@@ -191,12 +191,13 @@ struct TArrayLimitOutcome {
 };
 
 TArrayLimitOutcome RunWithArrayLimit(const std::string& text, int32_t limit, bool compiled, uint32_t quiet,
-                                     bool hooked) {
+                                     bool hooked, size_t parked = size_t{1} << 21) {
   scripttest::Host host;
   script::TIfPasScript e(&host);
   scripttest::SetCompiled(e, compiled);
   e.OnUses = scripttest::SystemUnitWithExceptions;
   e.MaxArrayLength = limit;
+  e.MaxRetiredValues = parked;
   scripttest::HookLog log;
   log.quiet = quiet;
   if (hooked) {
@@ -238,6 +239,43 @@ TEST(ArrayGrowthPasses, LengthsPastTheArrayLimitAgreeWithTheTokenWalk) {
           const TArrayLimitOutcome a = RunWithArrayLimit(text, limit, true, quiet, hooked);
           const TArrayLimitOutcome b = RunWithArrayLimit(text, limit, false, quiet, hooked);
           const std::string where = std::string(text) + " limit " + std::to_string(limit) + " quiet " +
+                                    std::to_string(quiet) + (hooked ? " hooked" : "");
+          EXPECT_EQ(a.code, b.code) << where;
+          EXPECT_EQ(a.position, b.position) << where;
+          EXPECT_EQ(a.lines, b.lines) << where;
+          EXPECT_EQ(a.variables, b.variables) << where;
+          EXPECT_EQ(a.hooked, b.hooked) << where;
+        }
+}
+
+// Inside a routine the elements a shrinking gives up wait until it returns: past the engine's
+// bound on waiting values the run ends with out of memory where the tokens end it, whether the
+// array is a global, the routine's own or a var parameter; the main block's loop, which frees
+// them as it goes, runs on.
+TEST(ArrayGrowthPasses, ShrinkingInsideARoutineMeetsTheBoundOnWaitingValuesAsTheTokenWalk) {
+  const char* const texts[] = {
+      "var a: array of Longint; i, s: Longint;\n"
+      "procedure P; begin for i := 1 to 120 do begin SetArrayLength(a, 0); SetArrayLength(a, 10); a[i mod 10] := i;\n"
+      "  s := s + a[(i + 1) mod 10] end end;\n"
+      "begin P; Writeln(IntToStr(s)) end.",
+      "type T = array of Longint; var g: T; i, s: Longint;\n"
+      "procedure Q(var v: T); var j: Longint; begin SetArrayLength(v, 200);\n"
+      "  for j := 199 downto 0 do begin SetArrayLength(v, j); s := s + j end end;\n"
+      "procedure L; var a: T; j: Longint; begin for j := 1 to 90 do begin SetArrayLength(a, j mod 7 + 1); a[0] := j; s := s + a[0] end end;\n"
+      "begin for i := 1 to 3 do begin Q(g); L end; Writeln(IntToStr(s)) end.",
+      "var a: array of Longint; i, s: Longint;\n"
+      "procedure P; begin try for i := 1 to 60 do begin SetArrayLength(a, i mod 9 + 1); a[i mod 9] := i end\n"
+      "  except s := -1 end end;\n"
+      "begin P; for i := 1 to 300 do begin SetArrayLength(a, 0); SetArrayLength(a, 10) end; Writeln(IntToStr(s)) end.",
+  };
+  for (const char* text : texts)
+    for (const size_t parked : {size_t{0}, size_t{5}, size_t{37}, size_t{1000}, size_t{1} << 21})
+      for (const uint32_t quiet : {0u, 5u, 5000u})
+        for (const bool hooked : {false, true}) {
+          if (quiet && !hooked) continue;
+          const TArrayLimitOutcome a = RunWithArrayLimit(text, 2147483647, true, quiet, hooked, parked);
+          const TArrayLimitOutcome b = RunWithArrayLimit(text, 2147483647, false, quiet, hooked, parked);
+          const std::string where = std::string(text) + " parked " + std::to_string(parked) + " quiet " +
                                     std::to_string(quiet) + (hooked ? " hooked" : "");
           EXPECT_EQ(a.code, b.code) << where;
           EXPECT_EQ(a.position, b.position) << where;
