@@ -17,7 +17,7 @@
 // of the array of strings and STRING fields joined into texts, now and then under a small string
 // limit, lines split at their commas in while loops by Pos, Copy and StrToInt or StrToFloat,
 // Newton's square root in REAL while loops, var parameters given elements, records and fields,
-// the array resized while they live, loop passes exchanging elements through such calls, while
+// the array resized while they live, arrays resized by statements standing alone at every pass, loop passes exchanging elements through such calls, while
 // and repeat loops whose conditions read elements, elements of the array of strings copied from
 // others and from a variable and compared in sorting steps, functions of texts whose loops read
 // their text parameters called with literals, variables, IntToStr and Copy) run
@@ -125,7 +125,20 @@ std::string Statement(Reader& in, int nesting) {
              "] end";
     case 28: return "gf[i mod 5] := (ga[i mod 4] > s) or not gf[(i + " + k + ") mod 6]";
     case 29: return "if gf[i mod 5] and (gr[i mod 3] < y) then " + Branch(in, nesting) + " else s := s + ga[7 - i mod 9]";
-    case 30: return "if i = " + k + " then SetArrayLength(ga, " + std::to_string(2 + in.Byte() % 12) + ")";
+    case 30: {
+      // The array resized at one pass, or standing alone at every pass: grown by one, grown and
+      // shrunk, emptied and made again, given negative lengths; the new elements written and
+      // read at once.
+      const std::string m = std::to_string(2 + in.Byte() % 12);
+      switch (k[0] - '0') {
+        case 4: return "SetArrayLength(ga, i mod " + m + " + 3); ga[i mod 3] := ga[(i + 1) mod 3] + i";
+        case 5: return "SetArrayLength(ga, i + " + m + "); ga[i + 1] := s + ga[i div 2]";
+        case 6:
+          return "SetArrayLength(gr, (i * 7) mod " + m + " - 2); SetArrayLength(gf, i mod 5 + " + m +
+                 "); gf[i mod 5] := not gf[i mod 4]";
+        default: return "if i = " + k + " then SetArrayLength(ga, " + m + ")";
+      }
+    }
     case 31: return "s := s + 100 div (ga[i mod 6] - " + k + ")";
     case 32: return "ga[i mod 10] := ga[(i + 1) mod 10] * 65599 + i";
     // BOOLEAN variables given and/or/not chains, else-if chains of them, and quick values
@@ -683,7 +696,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b) + ' ' + gp.nm + ' ' + gq.nm + ' ' + gv[1].nm);\n  Writeln(IntToStr(go.p.a) + ' ' + IntToStr(go.p.b) + ' ' + "
           "IntToStr(Trunc(go.p.r)) + ' ' + IntToStr(go.k) + ' ' + IntToStr(gh.p.a) + ' ' + IntToStr(gh.k));\n  for i := 0 to GetArrayLength(gs) - 1 do Writeln(gs[i]);\n"
           "  for i := 0 to GetArrayLength(gv) - 1 do begin Writeln(IntToStr(gv[i].a) + ' ' + IntToStr(gv[i].b) + ' ' + "
-          "FloatToStr(gv[i].r) + ' ' + gv[i].nm); if gv[i].f then Writeln('f') end\nend.";
+          "FloatToStr(gv[i].r) + ' ' + gv[i].nm); if gv[i].f then Writeln('f') end;\n"
+          "  for i := 0 to GetArrayLength(ga) - 1 do s := (s * 31 + ga[i]) mod 1000003;\n"
+          "  Writeln(IntToStr(s) + ' ' + IntToStr(GetArrayLength(ga)) + ' ' + IntToStr(GetArrayLength(gr)) + ' ' + "
+          "IntToStr(GetArrayLength(gf)))\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   // Now and then a small string limit, which texts joined and grown meet.
   const int32_t stringLimit = in.Byte() % 3 == 0 ? 20 + in.Byte() % 200 : 0x10000000;

@@ -1552,6 +1552,29 @@ bool TIfPasScript::CompiledTextEdit(const void* handle, TTextEditForm& out) {
   return out.numbers.size() == (edit == kEditDelete ? 2u : 1u);
 }
 
+bool TIfPasScript::CompiledArrayLength(const void* handle, TArrayLengthForm& out) {
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  if (!a->call) return false;
+  const TCOperand& o = a->target;
+  if (o.kind != TCOperand::kCall || !IsSetArrayLength(o.proc) || o.nPrefix != 0 || !o.paren || o.args.size() != 2 ||
+      o.argTypes.size() != 2 || o.argByRef.size() != 2 || !o.args[0] || !o.args[1])
+    return false;
+  // The array: a variable's name alone (not an element, a field or anything read after it).
+  const TCExpr* arr = o.args[0];
+  const TCOperand* lone = arr->operands.size() == 1 && arr->operands[0].nPrefix == 0 ? &arr->operands[0] : nullptr;
+  if (o.argByRef[0] != 1 || !lone || (lone->kind != TCOperand::kLocal && lone->kind != TCOperand::kGlobal) ||
+      lone->endIdx != lone->startIdx + 1)
+    return false;
+  const TTypeRec* pt = GetTypeLink(o.argTypes[1]);
+  if (o.argByRef[1] || !pt || pt->Kind != CSV_SInt32) return false;
+  out = TArrayLengthForm();
+  out.targetLocal = lone->kind == TCOperand::kLocal;
+  out.targetSlot = lone->slot;
+  out.targetType = o.argTypes[0];
+  TPassForm<TCOperand, TCExpr> f{*this, false};
+  return f.Numbers(o.args[1], out.length, true);
+}
+
 int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList* locals) {
   auto* a = static_cast<TCompiledStore::Assign*>(handle);
   if (a->call) return RunCompiledCallStatement(a->target, locals);

@@ -237,6 +237,13 @@ struct TTextEditPlan {
   std::vector<std::shared_ptr<TNumProgram>> numbers;
 };
 
+// A call standing alone of SetArrayLength as whole loop passes make it: its form, and its length's
+// program (made for the kinds the variables had at the first try).
+struct TArrayLengthPlan {
+  TArrayLengthForm form;
+  std::shared_ptr<TNumProgram> length;
+};
+
 
 struct TStmtEntry {
   int32_t idx = 0;           // the statement's first token
@@ -262,6 +269,8 @@ struct TStmtEntry {
   mutable std::shared_ptr<TNumProgram> listConcat;
   mutable std::shared_ptr<TListedCalls> listConcatCalls;
   mutable bool listConcatRelink = false;  // some call reads a string variable (looked up at each run)
+  // A call standing alone of SetArrayLength on an array variable.
+  mutable std::shared_ptr<TArrayLengthPlan> passArrayLength;
   // An if statement whose branches are single assignments or calls, run from the tokens as
   // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
   bool ifStatement = false;
@@ -3777,6 +3786,12 @@ constexpr uint8_t kFormTextCall = 69;
 // the text lies (RunTextEdit). StrSet runs checked (`mayFail`): the pass stops before it where
 // its index lies outside the text, and the tokens raise the error.
 constexpr uint8_t kFormTextEdit = 81;
+// SetArrayLength called alone on an array variable of plain elements (`resized`, its value): the
+// length the program of `thenPart[0]` (into a value of its own); the library's own resizing,
+// then every view the batch has open (`reopen`: the plan's) opened again on the list as it now
+// stands. Run checked (RunArrayLengthChecked): the pass stops before it where the library would
+// refuse the length, and the tokens raise the error.
+constexpr uint8_t kFormArrayLength = 97;
 // A whole record given another of its type (BuildRecordCopy: `t := a[j]`, `a[j] := a[j + 1]`,
 // `a[j + 1] := t`), run checked (RunRecordCopy): the pass stops before it where an element's
 // index is out of range or a record is not as the copy was made for, and the tokens run it.
@@ -3929,6 +3944,12 @@ struct TResolvedAssignment {
   int16_t selfPart = -1;
   size_t room = 0;
   uint8_t edit = 0;  // kFormTextEdit: the TTextEdit made
+  // kFormArrayLength: the array resized, and the views to open again after it; its element
+  // type (links followed), and whether one more element passes the library's memory check.
+  TIfVariant* resized = nullptr;
+  std::vector<TElemView*>* reopen = nullptr;
+  TTypeRec* resizedPlain = nullptr;
+  bool growsByOne = false;
   // kFormRecordCopy: the kinds of the records' fields (`targetRecord` their type), whether one
   // is a STRING, and the element read (the root's): its array's view and its index where that
   // is a LONGINT variable plus a literal.
@@ -6561,6 +6582,50 @@ bool RunTextEditChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variab
   return TextEditDone(r, locals, variables, engine);
 }
 
+// kFormArrayLength as a pass makes it: false, nothing done, where SetArrayLength would refuse the
+// length (the tokens then raise its error). A grown list may lie elsewhere and a shrunk one holds
+// fewer values, so the views the batch has open (those of every array: one may be this array
+// under another kind) are opened again on the lists as they now stand before anything reads
+// through them. Where memory ran out part way, what was appended stays (as the library leaves
+// it) and the pass stops there, the tokens making the call again from that.
+bool ArrayLengthDone(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  int32_t n = TextEditNumber(r.thenPart[0], locals, variables, engine);
+  if (n < 0) n = 0;
+  TIfList* const list = r.resized->Elements();
+  // Grown by one (not from empty, where the library takes kept lists): the library's own
+  // growth by one, its checks answered without asking them again.
+  const bool byOne = list && list->Count() != 0 && static_cast<uint32_t>(n) == list->Count() + 1 && r.growsByOne &&
+                     n <= engine->MaxArrayLength;
+  if (!byOne && ArrayLengthRefusal(engine->MaxArrayLength, r.resized, n) != 0) return false;
+  // Inside a routine the values a shrinking gives up wait for its end, and the tokens end the
+  // run with out of memory before the statement after one that makes more than the engine's
+  // bound wait: the pass stops before such a shrinking and leaves it all to them.
+  if (list && static_cast<uint32_t>(n) < list->Count() && ValuesHeld() &&
+      RetiredCount() + (list->Count() - static_cast<uint32_t>(n)) > engine->MaxRetiredValues)
+    return false;
+  bool whole = true;
+  try {
+    if (byOne)
+      AppendPlainElement(list, r.resizedPlain);
+    else
+      SetArrayLength(r.resized, static_cast<uint32_t>(n));
+  } catch (const std::exception&) {
+    whole = false;
+  }
+  for (TElemView* v : *r.reopen)
+    if (v->type) v->Open();
+  return whole;
+}
+
+void RunArrayLength(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  ArrayLengthDone(r, locals, variables, engine);
+}
+
+bool RunArrayLengthChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                           TPassUndo*) {
+  return ArrayLengthDone(r, locals, variables, engine);
+}
+
 int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
   RunResolvedCall(call, c.locals, c.variables, c.engine);
   return call.result->V.ts32;
@@ -6882,6 +6947,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // Delete, Insert or StrSet called alone (kFormTextEdit): the levels the tokens' call enters
   // for its arguments beyond the statement's (0 where the passes make none).
   uint16_t editLevels = 0;
+  // Some statement resizes an array (kFormArrayLength): nothing else of the passes may keep a
+  // place in an array's list across it but the views it opens again.
+  bool arraysResized = false;
   // A statement of the loop's list (`lcl` the loop's locals) or of a called body (`lcl` its
   // frame, where no further routine may be called) resolved into `r`.
   std::function<int(const TStmtEntry&, TIfList*, TResolvedAssignment&)> resolveEntry;
@@ -8031,6 +8099,47 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     directCalls = true;
     return 1;
   };
+  // SetArrayLength called alone on an array variable of the loop's own frame or a global whose
+  // elements own nothing (numbers, characters, booleans), its length a number that can neither
+  // fail nor call the script; only where the pass can stop before it (in the loop's own list,
+  // outside if, case and try statements), which it does where the library would refuse the length.
+  const auto resolveArrayLength = [&](const TArrayLengthPlan& lp, TIfList* lcl, bool failHere,
+                                      TResolvedAssignment& r) -> int {
+    const TArrayLengthForm& f = lp.form;
+    if (lcl != locals || !failHere || ifNesting != 0 || tryNesting != 0 || !lp.length) return -1;
+    r.ForgetValue();
+    r.added = nullptr;
+    r.charSelector = nullptr;
+    r.literal.clear();
+    // As the tokens bind the var parameter: a writable variable the parameter takes.
+    TIfVariant* entry = SlotValue(f.targetLocal ? lcl : Variables, f.targetSlot);
+    if (!entry || VarArgumentRefusal(entry, f.targetType, false) != 0) return -1;
+    TIfVariant* arr = GetVarLink(entry);
+    if (!arr || !arr->VType || arr->VType->Kind != CSV_Array || !arr->Elements()) return -1;
+    const TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
+    if (!et || et->Kind < CSV_UByte || et->Kind > CSV_Bool || et->Kind == CSV_String) return -1;
+    if (!f.targetLocal) kept.globals.push_back(f.targetSlot);
+    r.thenPart.resize(1);
+    TResolvedAssignment& a = r.thenPart[0];
+    const TNumProgram* p = lp.length.get();
+    if (p->targetKind != CSV_SInt32) return -1;
+    if (!a.condition) a.condition.reset(CreateCajVariant(AnonType(CSV_SInt32)));
+    if (!a.condition->VType || a.condition->VType->Kind != CSV_SInt32) return -1;
+    elementsMayFail = false;
+    if (const int got = resolve(*p, lcl, a.condition.get(), a); got <= 0) return got;
+    if (!a.scriptPtrs.empty() || a.call || a.mayFail) return -1;
+    editLevels = std::max(editLevels, static_cast<uint16_t>(std::max(1, p->nesting + 1)));
+    r.form = kFormArrayLength;
+    r.resized = arr;
+    r.resizedPlain = const_cast<TTypeRec*>(et);
+    r.growsByOne = ArrayGrowsByOne(et);
+    r.reopen = &plan.views;
+    r.mayFail = true;
+    arraysResized = true;
+    // The library call leaves the error record clear, as direct calls do.
+    directCalls = true;
+    return 1;
+  };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool atBodyLevel = std::exchange(bodyLevel, false);
     // The statement's level below the loop's: RunBegin's for the list, one more for each if or
@@ -8288,6 +8397,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           }
           plan->form = std::move(tf);
           if (built) e.passEdit = std::move(plan);
+        } else if (TArrayLengthForm lf; CompiledArrayLength(e.assignment, lf)) {
+          // SetArrayLength called alone: its length's program.
+          auto plan = std::make_shared<TArrayLengthPlan>();
+          plan->length = BuildNumeric(lf.length, lcl, Variables, CSV_SInt32);
+          plan->form = std::move(lf);
+          if (plan->length) e.passArrayLength = std::move(plan);
         }
       }
       if (e.numeric) {
@@ -8296,6 +8411,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         return 1;
       }
       if (e.passEdit) return resolveTextEdit(*e.passEdit, lcl, failHere, r);
+      if (e.passArrayLength) return resolveArrayLength(*e.passArrayLength, lcl, failHere, r);
       if (e.passNumeric && !e.passString && e.passNumeric->targetKind == CSV_Record)
         return resolveRecordCopy(*e.passNumeric, lcl, r, failHere);
       if (e.passString && e.passNumeric && e.passNumeric->targetKind == CSV_String &&
@@ -8541,6 +8657,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         ClearPrepared(a);
         a.exec = &RunTextEdit;
         a.checked = &RunTextEditChecked;
+      } else if (a.form == kFormArrayLength) {
+        ClearPrepared(a);
+        a.exec = &RunArrayLength;
+        a.checked = &RunArrayLengthChecked;
       } else if (a.form == kFormRecordCopy)
         PrepareRecordCopy(a);
       else
@@ -8590,6 +8710,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
                             [](const TNumNode& n) { return n.code == kCatS; }))
       return -1;
   }
+  // An array resized by the passes: only the views of the batch are opened again after it, so
+  // nothing may run that keeps or binds places in arrays otherwise (a called body, its var
+  // parameters bound to elements, a method, a pure function's call).
+  if (arraysResized && (objects || scriptCalls || elementCalls || pureCalls || wrappedCalls)) return -1;
   return 1;
   }();
   if (resolved <= 0) return resolved;
@@ -9016,7 +9140,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       const uint64_t pureMark = pureTurns_;
       int got;
       if ((r.form == 0 || r.form == kFormTextElement || r.form == kFormTextOfElements || r.form == kFormTextCall ||
-           r.form == kFormTextEdit || r.form == kFormRecordCopy) &&
+           r.form == kFormTextEdit || r.form == kFormRecordCopy || r.form == kFormArrayLength) &&
           r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
         got = r.checked(r, locals, Variables, this, nullptr) ? 1 : 0;

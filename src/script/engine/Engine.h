@@ -254,6 +254,16 @@ struct TTextEditForm {
   uint32_t sourceSlot = 0;
 };
 
+// A call standing alone of the library's SetArrayLength on an array variable (a local or a
+// global named alone), as whole loop passes make it (CompiledArrayLength): the variable named
+// for its var parameter and the new length as number operations.
+struct TArrayLengthForm {
+  bool targetLocal = false;
+  uint32_t targetSlot = 0;
+  TTypeRec* targetType = nullptr;  // the var parameter's declared type
+  TNumericAssignment length;
+};
+
 class TIfPasScript {
  public:
   explicit TIfPasScript(void* id);
@@ -663,6 +673,8 @@ class TIfPasScript {
   bool CompiledAssignmentString(const void* assignment, TStringAssignment& out);
   // A call standing alone of Delete, Insert or StrSet whose arguments passes take.
   bool CompiledTextEdit(const void* assignment, TTextEditForm& out);
+  // A call standing alone of SetArrayLength whose arguments passes take.
+  bool CompiledArrayLength(const void* assignment, TArrayLengthForm& out);
   // The call assignment at `assignment` with its frame kept and ready: 1 described in `out`,
   // 0 not now (the frame or the body not yet kept as it would run), -1 never.
   int CompiledCallAssignment(const void* assignment, TCallAssignment& out);

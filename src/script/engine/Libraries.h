@@ -82,6 +82,15 @@ bool DirectIsStrGet(TDirectFunction fn);
 bool DirectIsOrd(TDirectFunction fn);
 // Chr (a character of the low byte of its BYTE argument).
 bool DirectIsChr(TDirectFunction fn);
+// SetArrayLength of the standard library (false for a script's own routine of that name).
+bool IsSetArrayLength(const TProcedure* proc);
+// Why SetArrayLength refuses to give the array `a` (a var argument, its reference followed)
+// the length `n` (already raised to 0 where it was negative): EOutOfMemory past `maxLength`
+// (the engine's MaxArrayLength) or where the growth does not fit in half the machine's
+// memory; 0 where it goes ahead. Whole loop passes ask the same before they resize an array.
+uint16_t ArrayLengthRefusal(int32_t maxLength, const TIfVariant* a, int32_t n);
+// Whether one more element of `elementType` passes that memory check (the same at every ask).
+bool ArrayGrowsByOne(const TTypeRec* elementType);
 // The library procedures that change a STRING variable where it lies: Delete, Insert and
 // StrSet (kEditNone for any other, a script's own routine of the same name too).
 enum TTextEdit : int { kEditNone, kEditDelete, kEditInsert, kEditStrSet };

@@ -39,6 +39,8 @@ bool ArrayGrowthFits(const TTypeRec* elementType, uint64_t more) {
     return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : uint64_t{0};
   }();
   if (physical == 0) return true;
+  // An array grown element by element asks at every growth: more <= half / perElement, as a
+  // product that cannot overflow instead of two divisions.
   uint64_t values = 1;
   const TTypeRec* t = elementType ? GetTypeLink(const_cast<TTypeRec*>(elementType)) : nullptr;
   if (t && t->Kind == CSV_Record && t->Ext) {
@@ -47,7 +49,7 @@ bool ArrayGrowthFits(const TTypeRec* elementType, uint64_t more) {
     values += static_cast<uint64_t>(std::count(fields.begin(), fields.end(), ' ')) / 2;
   }
   const uint64_t perElement = values * (sizeof(TIfVariant) + 2 * sizeof(void*) + 16);
-  return more <= physical / 2 / perElement;
+  return static_cast<unsigned __int128>(more) * perElement <= physical / 2;
 }
 
 // GetString's text without copying it: a view of the string value, or of `one` holding the
@@ -442,12 +444,7 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       TIfVariant* a = Arg(params, 0);
       int32_t n = GetInteger(Arg(params, 1));
       if (n < 0) n = 0;
-      if (n > e.MaxArrayLength) return EOutOfMemory;
-      if (const TIfVariant* av = GetVarLink(a); av && av->VType && av->VType->Kind == CSV_Array && av->Elements() &&
-                                                static_cast<uint32_t>(n) > av->Elements()->Count() &&
-                                                !ArrayGrowthFits(static_cast<const TTypeRec*>(av->VType->Ext),
-                                                                 static_cast<uint32_t>(n) - av->Elements()->Count()))
-        return EOutOfMemory;
+      if (const uint16_t refused = ArrayLengthRefusal(e.MaxArrayLength, a, n)) return refused;
       try {
         SetArrayLength(a, static_cast<uint32_t>(n));
       } catch (const std::exception&) {
@@ -767,6 +764,23 @@ bool DirectIsStrGet(TDirectFunction fn) { return fn && fn == DirectStrGet; }
 
 bool DirectIsOrd(TDirectFunction fn) { return fn && fn == DirectOrd; }
 bool DirectIsChr(TDirectFunction fn) { return fn && fn == DirectChr; }
+
+bool IsSetArrayLength(const TProcedure* proc) {
+  return proc && proc->Mode == 1 && proc->Callback == StdLibProc && IdOf(proc) == kSetArrayLength;
+}
+
+bool ArrayGrowsByOne(const TTypeRec* elementType) { return ArrayGrowthFits(elementType, 1); }
+
+uint16_t ArrayLengthRefusal(int32_t maxLength, const TIfVariant* a, int32_t n) {
+  if (n > maxLength) return EOutOfMemory;
+  if (const TIfVariant* av = GetVarLink(const_cast<TIfVariant*>(a));
+      av && av->VType && av->VType->Kind == CSV_Array && av->Elements() &&
+      static_cast<uint32_t>(n) > av->Elements()->Count() &&
+      !ArrayGrowthFits(static_cast<const TTypeRec*>(av->VType->Ext),
+                       static_cast<uint32_t>(n) - av->Elements()->Count()))
+    return EOutOfMemory;
+  return 0;
+}
 
 TTextEdit TextEditOf(const TProcedure* proc) {
   if (!proc || proc->Mode != 1 || proc->Callback != StdLibProc) return kEditNone;

@@ -579,9 +579,7 @@ void SetArrayLength(TIfVariant* arrayValue, uint32_t n) {
   if (n - list->Count() == 1 && plain && plain->Kind != CSV_Array && plain->Kind != CSV_Record) {
     // An array grown by one element a pass: the one new value added as the block below adds
     // it, without making and giving up the block.
-    auto* e = new TIfVariant;
-    e->VType = plain;
-    list->Add(e);
+    AppendPlainElement(list, plain);
     return;
   }
   TIfListAppender fresh(list, n - list->Count());

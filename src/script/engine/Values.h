@@ -346,6 +346,14 @@ void DestroyRetired();
 // Grows an array's element list with fresh values of its element type or shrinks it from
 // the end; no limit is checked here.
 void SetArrayLength(TIfVariant* arrayValue, uint32_t n);
+// What SetArrayLength does to grow a list that is not empty by one element where the element
+// type `plain` (its links followed) is neither an array nor a record: one new value given the
+// type, added at the end.
+inline void AppendPlainElement(TIfList* list, TTypeRec* plain) {
+  auto* e = new TIfVariant;
+  e->VType = plain;
+  list->Add(e);
+}
 
 // --- variable tables (TIfList of owned TIFNamedVariable) ---
 TIfList* VM_Create();
