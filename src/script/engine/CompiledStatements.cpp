@@ -6430,6 +6430,11 @@ std::shared_ptr<TListStatement> TIfPasScript::ReadListStatement(int32_t idx, int
   using Op = S::Op;
   const auto& t = Parser.Tokens();
   if (idx < 0 || end <= idx || static_cast<size_t>(end) > t.size()) return nullptr;
+  // Most statements name no member at all: those are not looked at further (a loop entered
+  // again and again resolves its statements at each entry).
+  bool member = false;
+  for (int32_t p = idx; p + 1 < end && !member; ++p) member = t[static_cast<size_t>(p)].Kind == CSTI_Period;
+  if (!member) return nullptr;
   // A method's body reads its object's fields first, a with statement's objects too: not here.
   if (locals && VM_Find(locals, "SELF") >= 0) return nullptr;
   struct Restore {
