@@ -3796,6 +3796,11 @@ constexpr uint8_t kFormArrayLength = 97;
 // `a[j + 1] := t`), run checked (RunRecordCopy): the pass stops before it where an element's
 // index is out of range or a record is not as the copy was made for, and the tokens run it.
 constexpr uint8_t kFormRecordCopy = 70;
+// A string list's Add, SetItem, Delete or Clear standing alone, or a LONGINT variable given
+// numbers with a list's Count or the length of its items among them (ReadListStatement), run
+// checked (RunListStatement): the pass stops before it where a list it names is not one the
+// class made and holds (nil, freed, of another class), and the tokens raise the error.
+constexpr uint8_t kFormListCall = 90;
 
 // A part of such a concatenation as a pass reads it.
 struct TTextPart {
@@ -3968,6 +3973,8 @@ struct TResolvedAssignment {
     // them), each found and checked before any is made (RunStoppingBranch).
     bool thenWhole = false, elseWhole = false;
   } recordCopy;
+  // kFormListCall: the string list's method or the numbers read with its values.
+  std::shared_ptr<TListStatement> listCall;
 };
 
 // The checked run of `r` started afresh on its own nodes and calls (the tables given at each run).
@@ -6649,6 +6656,415 @@ TIfVariant* ScriptCallText(TResolvedScriptCall& call, TNumRun& c) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// A string list's methods in whole loop passes. The tokens call a list's method through its
+// object's variable, the class's tables and the library's handler, which looks the list's DATA
+// field up by name: here each list's variable, the place of its DATA field and the method are
+// found once when the passes are resolved, and at every run of the statement the object is
+// checked to be the one kind it was (live, of the same class, laid out the same, its list one
+// the class made); anything else stops the pass before the statement, whose tokens then run it
+// and raise what they raise. The operations read no text the passes grow and put no texts
+// together, so no string limit is met; a number wraps at 32 bits as calc's LONGINT does.
+struct TListStatement {
+  enum Kind : uint8_t { kAssign, kAdd, kSetItem, kDelete, kClear };
+  // A list's variable: its value (link followed), its type and its object's class as resolved,
+  // and where the object's DATA field lay.
+  struct Ref {
+    TIfVariant* var = nullptr;
+    TTypeRec* declared = nullptr;
+    TTypeRec* cls = nullptr;
+    uint32_t dataSlot = 0;
+    uint32_t varCount = 0;
+    std::string dataName;
+  };
+  struct Op {
+    // LONGINT: a literal, a variable, a list's Count, Length of a text, + and -; texts: a
+    // literal, a STRING variable, IntToStr of numbers, a list's item.
+    enum Code : uint8_t { kLit, kVar, kCount, kLength, kAdd, kSub, kText, kTextVar, kIntToStr, kItem };
+    Code code = kLit;
+    int32_t k = 0;
+    const int32_t* iv = nullptr;
+    const std::string* sv = nullptr;
+    uint8_t list = 0;
+    int16_t a = -1, b = -1;
+    std::string text;
+  };
+  Kind kind = kAssign;
+  std::vector<Op> ops;
+  std::vector<Ref> lists;
+  int16_t first = -1, second = -1;  // kAssign its value; kAdd its text; kSetItem index, text; kDelete index
+  uint8_t list = 0;                 // the list whose method stands alone
+  int32_t* target = nullptr;        // kAssign
+  bool targetGlobal = false;
+  uint32_t targetSlot = 0;
+  StringList* found[4] = {};  // each list as this run found it
+  std::string made;           // a text given to Add or SetItem
+};
+
+std::shared_ptr<TListStatement> TIfPasScript::ReadListStatement(int32_t idx, int32_t end, TIfList* locals) {
+  using S = TListStatement;
+  using Op = S::Op;
+  const auto& t = Parser.Tokens();
+  if (idx < 0 || end <= idx || static_cast<size_t>(end) > t.size()) return nullptr;
+  // Most statements name no member at all: those are not looked at further (a loop entered
+  // again and again resolves its statements at each entry).
+  bool member = false;
+  for (int32_t p = idx; p + 1 < end && !member; ++p) member = t[static_cast<size_t>(p)].Kind == CSTI_Period;
+  if (!member) return nullptr;
+  // A method's body reads its object's fields first, a with statement's objects too: not here.
+  if (locals && VM_Find(locals, "SELF") >= 0) return nullptr;
+  struct Restore {
+    TIfPasScript& e;
+    int32_t at;
+    ~Restore() { e.Parser.SetCurrentIndex(at); }
+  } restore{*this, Parser.CurrentIndex()};
+  auto s = std::make_shared<S>();
+  const auto kind = [&](int32_t p) { return p >= idx && p < end ? t[static_cast<size_t>(p)].Kind : CSTI_EOF; };
+  const auto text = [&](int32_t p) -> const std::string& { return t[static_cast<size_t>(p)].Text; };
+  // A variable named at `p` where the tokens find it: a local, else a global; nil for a type.
+  const auto variable = [&](int32_t p, bool& global, uint32_t& slot) -> TIfVariant* {
+    Parser.SetCurrentIndex(p);
+    if (TypeNamedHere(text(p))) return nullptr;
+    int32_t i = locals ? VM_Find(locals, text(p)) : -1;
+    if (i >= 0) {
+      global = false;
+      slot = static_cast<uint32_t>(i);
+      return VM_Get(locals, slot);
+    }
+    i = VM_Find(Variables, text(p));
+    if (i < 0) return nullptr;
+    global = true;
+    slot = static_cast<uint32_t>(i);
+    return VM_Get(Variables, slot);
+  };
+  const auto valueOf = [&](int32_t p, uint16_t want) -> TIfVariant* {
+    bool global = false;
+    uint32_t slot = 0;
+    TIfVariant* v = variable(p, global, slot);
+    TIfVariant* lv = v ? GetVarLink(v) : nullptr;
+    return lv && lv->VType && lv->VType->Kind == want ? lv : nullptr;
+  };
+  // The standard library's function named at `p`, where no variable or type has the name.
+  const auto library = [&](int32_t p) -> TProcedure* {
+    bool global = false;
+    uint32_t slot = 0;
+    if (variable(p, global, slot)) return nullptr;
+    Parser.SetCurrentIndex(p);
+    if (TypeNamedHere(text(p))) return nullptr;
+    const int32_t at = ProcedureNamedHere(text(p));
+    TProcedure* proc = at >= 0 && Procedures ? PM_Get(Procedures, static_cast<uint32_t>(at)) : nullptr;
+    return proc && DirectFunctionOf(proc) ? proc : nullptr;
+  };
+  // The list held by the variable named at `p` (one of at most four), its method `name` the
+  // class's own `want`, for the variable's type and its object's class alike.
+  const auto listAt = [&](int32_t p, const char* name, TListMethod want) -> int {
+    TIfVariant* lv = valueOf(p, CSV_Class);
+    if (!lv) return -1;
+    auto* inst = static_cast<TCreatedClass*>(lv->Link);
+    if (!inst || inst->Freed || !inst->Vars) return -1;
+    Parser.SetCurrentIndex(p + 2);
+    TProcedure* m = nullptr;
+    TProcedure* mi = nullptr;
+    if (!GetClassProcedure(nullptr, lv->VType, name, false, m) || ListMethodOf(m) != want ||
+        !GetClassProcedure(inst, inst->ClassType, name, false, mi) || mi != m)
+      return -1;
+    for (size_t k = 0; k < s->lists.size(); ++k)
+      if (s->lists[k].var == lv) return s->lists[k].declared == lv->VType && s->lists[k].cls == inst->ClassType ? static_cast<int>(k) : -1;
+    if (s->lists.size() == 4) return -1;
+    TIfVariant* entry = StringListDataEntry(*this, lv, m->ClassType);
+    const int32_t slot = entry ? VM_IndexOf(inst->Vars, entry) : -1;
+    if (slot < 0) return -1;
+    auto* nv = static_cast<TIFNamedVariable*>(inst->Vars->GetItem(static_cast<uint32_t>(slot)));
+    if (!nv || nv->Value != entry || !LiveStringList(*this, GetVarLink(entry))) return -1;
+    S::Ref r;
+    r.var = lv;
+    r.declared = lv->VType;
+    r.cls = inst->ClassType;
+    r.dataSlot = static_cast<uint32_t>(slot);
+    r.varCount = inst->Vars->Count();
+    r.dataName = nv->Name;
+    s->lists.push_back(std::move(r));
+    return static_cast<int>(s->lists.size() - 1);
+  };
+  const auto add = [&](Op op) {
+    s->ops.push_back(std::move(op));
+    return static_cast<int16_t>(s->ops.size() - 1);
+  };
+  bool listValue = false;  // a list's Count or item read
+  std::function<int16_t(int32_t&)> number;
+  const auto textOf = [&](int32_t& p) -> int16_t {
+    const TIfPasToken k = kind(p);
+    if (k == CSTI_String) {
+      const std::string& x = text(p);
+      if (x.size() < 2 || x.front() != '\'' || x.back() != '\'' || x.find('\'', 1) != x.size() - 1) return -1;
+      Op op;
+      op.code = Op::kText;
+      op.text = x.substr(1, x.size() - 2);
+      ++p;
+      return add(std::move(op));
+    }
+    if (k != CSTI_Identifier) return -1;
+    if (kind(p + 1) == CSTI_Period) {
+      if (kind(p + 2) != CSTI_Identifier || text(p + 2) != "GETITEM" || kind(p + 3) != CSTI_OpenRound) return -1;
+      const int l = listAt(p, "GETITEM", kListGetItem);
+      int32_t q = p + 4;
+      const int16_t a = l < 0 ? -1 : number(q);
+      if (a < 0 || kind(q) != CSTI_CloseRound) return -1;
+      p = q + 1;
+      listValue = true;
+      Op op;
+      op.code = Op::kItem;
+      op.list = static_cast<uint8_t>(l);
+      op.a = a;
+      return add(std::move(op));
+    }
+    if (kind(p + 1) == CSTI_OpenRound) {
+      TProcedure* f = library(p);
+      if (!f || f->Name != "INTTOSTR") return -1;
+      int32_t q = p + 2;
+      const int16_t a = number(q);
+      if (a < 0 || kind(q) != CSTI_CloseRound) return -1;
+      p = q + 1;
+      Op op;
+      op.code = Op::kIntToStr;
+      op.a = a;
+      return add(std::move(op));
+    }
+    TIfVariant* lv = valueOf(p, CSV_String);
+    if (!lv) return -1;
+    ++p;
+    Op op;
+    op.code = Op::kTextVar;
+    op.sv = &lv->Str;
+    return add(std::move(op));
+  };
+  const auto operand = [&](int32_t& p) -> int16_t {
+    const TIfPasToken k = kind(p);
+    Op op;
+    if (k == CSTI_Integer) {
+      int64_t v = 0;
+      for (const char c : text(p)) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+        if (v > INT32_MAX) return -1;
+      }
+      if (text(p).empty()) return -1;
+      op.code = Op::kLit;
+      op.k = static_cast<int32_t>(v);
+      ++p;
+      return add(std::move(op));
+    }
+    if (k != CSTI_Identifier) return -1;
+    if (kind(p + 1) == CSTI_Period) {
+      if (kind(p + 2) != CSTI_Identifier || text(p + 2) != "COUNT" || kind(p + 3) == CSTI_OpenRound) return -1;
+      const int l = listAt(p, "COUNT", kListCount);
+      if (l < 0) return -1;
+      p += 3;
+      listValue = true;
+      op.code = Op::kCount;
+      op.list = static_cast<uint8_t>(l);
+      return add(std::move(op));
+    }
+    if (kind(p + 1) == CSTI_OpenRound) {
+      TProcedure* f = library(p);
+      if (!f || !DirectIsLength(DirectFunctionOf(f))) return -1;
+      int32_t q = p + 2;
+      const int16_t a = textOf(q);
+      if (a < 0 || kind(q) != CSTI_CloseRound) return -1;
+      p = q + 1;
+      op.code = Op::kLength;
+      op.a = a;
+      return add(std::move(op));
+    }
+    TIfVariant* lv = valueOf(p, CSV_SInt32);
+    if (!lv) return -1;
+    ++p;
+    op.code = Op::kVar;
+    op.iv = &lv->V.ts32;
+    return add(std::move(op));
+  };
+  number = [&](int32_t& p) -> int16_t {
+    int16_t a = operand(p);
+    while (a >= 0 && (kind(p) == CSTI_Plus || kind(p) == CSTI_Minus)) {
+      Op op;
+      op.code = kind(p) == CSTI_Plus ? Op::kAdd : Op::kSub;
+      ++p;
+      op.a = a;
+      op.b = operand(p);
+      if (op.b < 0 || s->ops.size() >= 32) return -1;
+      a = add(std::move(op));
+    }
+    return a;
+  };
+  int32_t p = idx;
+  if (kind(p) != CSTI_Identifier) return nullptr;
+  if (kind(p + 1) == CSTI_Assignment) {
+    bool global = false;
+    uint32_t slot = 0;
+    TIfVariant* v = variable(p, global, slot);
+    TIfVariant* lv = v ? GetVarLink(v) : nullptr;
+    // A writable LONGINT variable (a for loop's variable is read-only while it runs).
+    if (!lv || !lv->VType || lv->VType->Kind != CSV_SInt32 || (v->Flags & 1) || (lv->Flags & 1)) return nullptr;
+    p += 2;
+    s->kind = S::kAssign;
+    s->first = number(p);
+    if (s->first < 0 || p != end || !listValue) return nullptr;
+    s->target = &lv->V.ts32;
+    s->targetGlobal = global;
+    s->targetSlot = slot;
+    return s;
+  }
+  if (kind(p + 1) != CSTI_Period || kind(p + 2) != CSTI_Identifier) return nullptr;
+  const std::string& name = text(p + 2);
+  int l = -1;
+  int32_t q = p + 4;
+  if (name == "CLEAR") {
+    if (p + 3 != end || (l = listAt(p, "CLEAR", kListClear)) < 0) return nullptr;
+    s->kind = S::kClear;
+    q = end + 1;
+  } else if (kind(p + 3) != CSTI_OpenRound) {
+    return nullptr;
+  } else if (name == "ADD") {
+    if ((l = listAt(p, "ADD", kListAdd)) < 0) return nullptr;
+    s->kind = S::kAdd;
+    s->first = textOf(q);
+  } else if (name == "DELETE") {
+    if ((l = listAt(p, "DELETE", kListDelete)) < 0) return nullptr;
+    s->kind = S::kDelete;
+    s->first = number(q);
+  } else if (name == "SETITEM") {
+    if ((l = listAt(p, "SETITEM", kListSetItem)) < 0) return nullptr;
+    s->kind = S::kSetItem;
+    s->first = number(q);
+    if (s->first < 0 || kind(q) != CSTI_Comma) return nullptr;
+    ++q;
+    s->second = textOf(q);
+    if (s->second < 0) return nullptr;
+  } else {
+    return nullptr;
+  }
+  if (s->kind != S::kClear && (s->first < 0 || kind(q) != CSTI_CloseRound || q + 1 != end)) return nullptr;
+  s->list = static_cast<uint8_t>(l);
+  return s;
+}
+
+namespace {
+
+int32_t ListNumber(const TListStatement& s, int16_t at);
+
+// The length of the text at `at`, without making it where it lies already.
+size_t ListTextLength(const TListStatement& s, int16_t at) {
+  using Op = TListStatement::Op;
+  const Op& o = s.ops[static_cast<size_t>(at)];
+  switch (o.code) {
+    case Op::kText: return o.text.size();
+    case Op::kTextVar: return o.sv->size();
+    case Op::kIntToStr: {
+      char buf[16];
+      return static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, ListNumber(s, o.a)).ptr - buf);
+    }
+    default: {
+      const int32_t i = ListNumber(s, o.a);
+      const std::string* item = i < 0 ? nullptr : s.found[o.list]->ItemAt(static_cast<uint32_t>(i));
+      return item ? item->size() : 0;
+    }
+  }
+}
+
+// The text at `at` into `out`, as the library gives it (an item past the end empty).
+void ListText(const TListStatement& s, int16_t at, std::string& out) {
+  using Op = TListStatement::Op;
+  const Op& o = s.ops[static_cast<size_t>(at)];
+  switch (o.code) {
+    case Op::kText: out.assign(o.text); return;
+    case Op::kTextVar: out.assign(*o.sv); return;
+    case Op::kIntToStr: {
+      char buf[16];
+      out.assign(buf, std::to_chars(buf, buf + sizeof buf, ListNumber(s, o.a)).ptr);
+      return;
+    }
+    default: {
+      const int32_t i = ListNumber(s, o.a);
+      const std::string* item = i < 0 ? nullptr : s.found[o.list]->ItemAt(static_cast<uint32_t>(i));
+      if (item)
+        out.assign(*item);
+      else
+        out.clear();
+      return;
+    }
+  }
+}
+
+int32_t ListNumber(const TListStatement& s, int16_t at) {
+  using Op = TListStatement::Op;
+  const Op& o = s.ops[static_cast<size_t>(at)];
+  switch (o.code) {
+    case Op::kLit: return o.k;
+    case Op::kVar: return *o.iv;
+    case Op::kCount: return static_cast<int32_t>(s.found[o.list]->Count());
+    case Op::kLength: return static_cast<int32_t>(ListTextLength(s, o.a));
+    default: {
+      const auto l = static_cast<uint32_t>(ListNumber(s, o.a));
+      const auto r = static_cast<uint32_t>(ListNumber(s, o.b));
+      return static_cast<int32_t>(o.code == Op::kAdd ? l + r : l - r);
+    }
+  }
+}
+
+// The list the variable holds where it is still the object the statement was read for, with
+// its DATA field where it lay and its list one the class made; nil for anything else.
+StringList* ListOfRef(TIfPasScript& e, const TListStatement::Ref& r) {
+  TIfVariant* const lv = r.var;
+  if (lv->VType != r.declared) return nullptr;
+  auto* inst = static_cast<TCreatedClass*>(lv->Link);
+  if (!inst || inst->Freed || inst->ClassType != r.cls || !inst->Vars || inst->Vars->Count() != r.varCount)
+    return nullptr;
+  auto* nv = static_cast<TIFNamedVariable*>(inst->Vars->GetItem(r.dataSlot));
+  if (!nv || !nv->Value || nv->Name != r.dataName) return nullptr;
+  return LiveStringList(e, GetVarLink(nv->Value));
+}
+
+// kFormListCall as a pass runs it: false, nothing done, where a list it names is not found so.
+bool RunListStatement(TResolvedAssignment& r, TIfList*, TIfList*, TIfPasScript* engine, TPassUndo*) {
+  TListStatement& s = *r.listCall;
+  for (size_t k = 0; k < s.lists.size(); ++k)
+    if (!(s.found[k] = ListOfRef(*engine, s.lists[k]))) return false;
+  StringList& list = *s.found[s.list];
+  switch (s.kind) {
+    case TListStatement::kAssign:
+      *s.target = ListNumber(s, s.first);
+      return true;
+    case TListStatement::kAdd:
+      ListText(s, s.first, s.made);
+      list.Add(std::move(s.made));
+      s.made.clear();
+      return true;
+    case TListStatement::kSetItem: {
+      const int32_t i = ListNumber(s, s.first);
+      ListText(s, s.second, s.made);
+      if (i >= 0) list.SetItem(static_cast<uint32_t>(i), std::move(s.made));
+      s.made.clear();
+      return true;
+    }
+    case TListStatement::kDelete: {
+      const int32_t i = ListNumber(s, s.first);
+      if (i >= 0) list.Delete(static_cast<uint32_t>(i));
+      return true;
+    }
+    case TListStatement::kClear:
+      list.Clear();
+      return true;
+  }
+  return false;
+}
+
+void RunListStatementUnchecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  RunListStatement(r, locals, variables, engine, nullptr);
+}
+
+}  // namespace
+// ---------------------------------------------------------------------------------------------
+
 int32_t TIfPasScript::KeptRepeatCondition(int32_t start) const {
   const TBlockStore* st = blocks_.get();
   const size_t count = Parser.Tokens().size();
@@ -8140,6 +8556,27 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     directCalls = true;
     return 1;
   };
+  // A string list's method read from the statement's tokens (kFormListCall): 1 resolved, 0 not
+  // such a statement (the other forms are tried).
+  const auto resolveListCall = [&](const TStmtEntry& e, TIfList* lcl, bool failHere, TResolvedAssignment& r) -> int {
+    if (withList || lcl != locals || !failHere || ifNesting != 0 || tryNesting != 0) return 0;
+    std::shared_ptr<TListStatement> made = ReadListStatement(e.idx, e.end, lcl);
+    if (!made) return 0;
+    r.ForgetValue();
+    r.added = nullptr;
+    r.charSelector = nullptr;
+    r.literal.clear();
+    if (made->target && made->targetGlobal) kept.globals.push_back(made->targetSlot);
+    // The tokens' call enters a level for the name, one for each argument and the operations in
+    // them: kept as far from the limit as a library call standing alone with that many.
+    editLevels = std::max<uint16_t>(editLevels, static_cast<uint16_t>(2 + made->ops.size()));
+    r.listCall = std::move(made);
+    r.form = kFormListCall;
+    r.mayFail = true;
+    // The library's call leaves the error record clear, as direct calls do.
+    directCalls = true;
+    return 1;
+  };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool atBodyLevel = std::exchange(bodyLevel, false);
     // The statement's level below the loop's: RunBegin's for the list, one more for each if or
@@ -8222,6 +8659,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
       all.push_back(&r);
       return 1;
+    }
+    if (!e.ifStatement && !e.caseStatement) {
+      // A string list's method standing alone, or numbers with its values: only where the pass
+      // can stop before it (the loop's own list, outside if, case and try statements).
+      if (const int got = resolveListCall(e, lcl, failHere, r); got != 0) return got;
     }
     if (!e.ifStatement && (!e.assignment || (e.member && !e.numeric))) {
       // An object statement, or an assignment with an object's function among its operands:
@@ -8661,6 +9103,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         ClearPrepared(a);
         a.exec = &RunArrayLength;
         a.checked = &RunArrayLengthChecked;
+      } else if (a.form == kFormListCall) {
+        ClearPrepared(a);
+        a.exec = &RunListStatementUnchecked;
+        a.checked = &RunListStatement;
       } else if (a.form == kFormRecordCopy)
         PrepareRecordCopy(a);
       else
@@ -9140,7 +9586,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       const uint64_t pureMark = pureTurns_;
       int got;
       if ((r.form == 0 || r.form == kFormTextElement || r.form == kFormTextOfElements || r.form == kFormTextCall ||
-           r.form == kFormTextEdit || r.form == kFormRecordCopy || r.form == kFormArrayLength) &&
+           r.form == kFormTextEdit || r.form == kFormRecordCopy || r.form == kFormArrayLength ||
+           r.form == kFormListCall) &&
           r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
         got = r.checked(r, locals, Variables, this, nullptr) ? 1 : 0;

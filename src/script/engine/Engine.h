@@ -154,6 +154,8 @@ struct TNumericAssignment {
 // A compiled `v := expression` of LONGINT operations on variables and literals with one
 // object's function among the operands (CompiledBodies.cpp).
 struct TMemberAssignment;
+// A string list's method called in whole loop passes (CompiledStatements.cpp).
+struct TListStatement;
 
 // A compiled assignment to a string variable that whole loop passes run: the variable grown
 // by a literal (v := v + 'lit'), by another string variable or by one direct library call's
@@ -971,6 +973,11 @@ class TIfPasScript {
   // condition is left to calc. A condition that reads elements may fail after a pass: the
   // passes end there with *condOut true, a while loop's `*resumeAt` set to `condIdx`, and the
   // loop statement works the condition out from its tokens.
+  // The statement from `idx` to `end` read as whole loop passes run a string list's methods
+  // (CompiledStatements.cpp): a list's Add, SetItem, Delete or Clear standing alone, or a
+  // LONGINT variable given numbers with a list's Count or the length of its items among them,
+  // the names found where the tokens find them now. Nil for anything else.
+  std::shared_ptr<TListStatement> ReadListStatement(int32_t idx, int32_t end, TIfList* locals);
   int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                int64_t left, bool down, int32_t body, int32_t condIdx = -1,
                                bool* condOut = nullptr, bool repeatLoop = false, int32_t* resumeAt = nullptr,

@@ -170,6 +170,9 @@ TIfVariant* StringListDataEntry(TIfPasScript& engine, TIfVariant* self, TTypeRec
 // followed), the arguments' values in the order of the parameters, the result into `res`:
 // the handler's answer. With `takeTexts` a STRING argument's text is moved into the list
 // instead of copied (its value is made fresh after the call).
+// The list a StringList object's DATA value (its link followed) holds where it is one the class
+// made and has not freed; nil otherwise (the class's handler then fails the call).
+StringList* LiveStringList(TIfPasScript& engine, TIfVariant* data);
 uint16_t RunListMethod(TIfPasScript& engine, TListMethod m, TIfVariant* data, TIfVariant* const* args,
                        TIfVariant* res, bool takeTexts);
 

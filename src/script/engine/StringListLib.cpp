@@ -134,6 +134,11 @@ uint16_t RunListMethod(TIfPasScript& e, TListMethod m, TIfVariant* data, TIfVari
   return EUnknownIdentifier;
 }
 
+StringList* LiveStringList(TIfPasScript& e, TIfVariant* data) {
+  auto* list = data ? static_cast<StringList*>(data->Link) : nullptr;
+  return list && e.IsValidResource(FreeList, list) ? list : nullptr;
+}
+
 StringList* GetStringList(TIfPasScript& e, TIfVariant* obj) {
   obj = GetVarLink(obj);
   if (!obj || !obj->VType || obj->VType->Kind != CSV_Class) return nullptr;

@@ -106,23 +106,30 @@ TEST(KeptLibraryCallsAtLimits, GiveTheTokenWalksResult) {
 }
 
 TEST(KeptLibraryCallsUnderHookEvents, GiveTheTokenWalksResult) {
-  // The hook's procedure empties, frees or replaces the list the loop calls.
+  // The hook's procedure empties, frees or replaces the list the loop calls. It is called before
+  // the list is made too (and after it is freed): it looks at the list only once there is one,
+  // so that every run reaches its loop instead of ending at the first hook call.
   for (const char* text : {
-           SL "procedure OnHook; begin if l.Count > 4 then l.Clear end;\n"
+           SL "procedure OnHook; begin if l <> nil then if l.Count > 4 then l.Clear end;\n"
               "begin l := StringList.Create; for i := 1 to 40 do begin l.Add(IntToStr(i)); n := n + l.Count end; Writeln(IntToStr(n)) end.",
-           SL "procedure OnHook; begin if (l.Count > 6) and (k = 0) then begin k := 1; l.Free end end;\n"
+           SL "procedure OnHook; begin if (k = 0) and (l <> nil) then if l.Count > 6 then begin k := 1; l.Free end end;\n"
               "begin l := StringList.Create; for i := 1 to 40 do l.Add(IntToStr(i)); Writeln(IntToStr(l.Count)) end.",
-           SL "procedure OnHook; begin if l.Count > 3 then begin m := l; l := StringList.Create; m.Free end end;\n"
+           SL "procedure OnHook; begin if l <> nil then if l.Count > 3 then begin m := l; l := StringList.Create; m.Free end end;\n"
               "begin l := StringList.Create; for i := 1 to 40 do begin l.Add(IntToStr(i)); s := l.GetItem(l.Count - 1) end;\n"
               "  Writeln(s) end.",
        }) {
+    const std::string program(text);
+    const int32_t loopAt = static_cast<int32_t>(program.find("for i"));
     for (const uint32_t quiet : {0u, 3u, 7u, 50u}) {
       scripttest::RunSetup run{.maxDepth = 1000, .stopAt = 1000000, .quiet = quiet, .event = "ONHOOK", .uses = WithStringList};
       const scripttest::Outcome a = scripttest::RunRecorded(text, run);
       run.compiled = false;
       run.tokensOnly = true;
       const scripttest::Outcome b = scripttest::RunRecorded(text, run);
-      scripttest::ExpectSameOutcome(a, b, std::string(text) + " quiet " + std::to_string(quiet));
+      scripttest::ExpectSameOutcome(a, b, program + " quiet " + std::to_string(quiet));
+      // The run got into its loop: it wrote its line, or failed at a call of the freed list there.
+      EXPECT_TRUE((a.code == 0 && a.lines.size() == 1) || (a.code == script::EClassNotCreated && a.position > loopAt))
+          << program << " quiet " << quiet << ": ended with " << a.code << " at " << a.position;
     }
   }
 }
