@@ -414,8 +414,12 @@ class TIfPasScript {
       RunLineQuiet.store(quiet - 1, std::memory_order_relaxed);
       return false;
     }
-    if (!pendingAppends_.empty()) KeepPendingAppends();
+    // Texts growing where they lie are kept only once the hook's events run script code or
+    // reach a variable (HookRunsScript): a hook that runs nothing costs no copy of them.
+    const bool asking = hookAsked_;
+    hookAsked_ = true;
     const uint16_t code = OnRunLine(Id, this, Parser.GetCurrTokenPos());
+    hookAsked_ = asking;
     if (code == 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
         Error.ErrorModule.empty())
       return false;
@@ -435,6 +439,31 @@ class TIfPasScript {
   };
   std::vector<TPendingText> pendingAppends_;
   void KeepPendingAppends();
+  // Inside the hook's call (and not inside the script code its events run): the texts growing
+  // where they lie are not kept yet.
+  bool hookAsked_ = false;
+  // The script code or the variable the hook's events are about to reach may write a text
+  // growing where it lies: each is kept first, as it stood when its name was read (nothing
+  // since can have written it, but the events, which have not run yet). The code then runs as
+  // no hook's call (its own statements' calls are asked anew). A host whose hook writes a
+  // variable's text through Variables itself, not through RunScriptProc, RunScriptConstructor
+  // or GetVariable, calls KeepPendingAppends first.
+  class THookRunsScript {
+   public:
+    explicit THookRunsScript(TIfPasScript& e) : e_(e), asked_(e.hookAsked_) {
+      if (asked_) {
+        if (!e.pendingAppends_.empty()) e.KeepPendingAppends();
+        e.hookAsked_ = false;
+      }
+    }
+    ~THookRunsScript() { e_.hookAsked_ = asked_; }
+    THookRunsScript(const THookRunsScript&) = delete;
+    THookRunsScript& operator=(const THookRunsScript&) = delete;
+
+   private:
+    TIfPasScript& e_;
+    bool asked_;
+  };
   class TPendingAppend {
    public:
     TPendingAppend(TIfPasScript& e, TIfVariant* target) : e_(e), at_(e.pendingAppends_.size()) {
