@@ -439,6 +439,25 @@ class TIfPasScript {
   };
   std::vector<TPendingText> pendingAppends_;
   void KeepPendingAppends();
+  // F(s) made by the general call path where F is a function of texts that never writes its
+  // text parameter (FindTextFunction's form) and s is its last argument: s's text is lent to
+  // the parameter, moved there and back, instead of copied. F's body reads only its own frame;
+  // only the hook's events could reach s meanwhile, and they are given it back first (copied,
+  // the lend then over). `lentTexts_` holds the lends in the order made.
+  struct TLentText {
+    TIfVariant* owner;
+    TIfVariant* borrower;
+    bool back;
+  };
+  std::vector<TLentText> lentTexts_;
+  void GiveLentTextsBack() {
+    for (auto it = lentTexts_.rbegin(); it != lentTexts_.rend(); ++it)
+      if (!it->back) {
+        it->owner->Str = it->borrower->Str;
+        it->back = true;
+      }
+  }
+  bool LendsTextParameter(TProcedure* proc, size_t n);
   // Inside the hook's call (and not inside the script code its events run): the texts growing
   // where they lie are not kept yet.
   bool hookAsked_ = false;
@@ -452,6 +471,7 @@ class TIfPasScript {
    public:
     explicit THookRunsScript(TIfPasScript& e) : e_(e), asked_(e.hookAsked_) {
       if (asked_) {
+        if (!e.lentTexts_.empty()) e.GiveLentTextsBack();
         if (!e.pendingAppends_.empty()) e.KeepPendingAppends();
         e.hookAsked_ = false;
       }
@@ -1114,6 +1134,7 @@ class TIfPasScript {
   bool DirectArgsOf(const TCExpr* e) const;
   bool EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target);
   int EvalLoneText(TCExpr* e, TIfList* locals, TIfVariant* target);
+  int EvalLoneTextLent(TCExpr* e, TIfList* locals, TIfVariant* target);
   // s := s + F(s): true when the operands after the first of `e` may read the variable `var`
   // (standing for `target`, itself or a var parameter referring to a global) but nothing in
   // them can write it: literals, variables that are no properties, fields of records,

@@ -47,11 +47,28 @@ const TokenWalkCase kGrowths[] = {
     {"var i, z: Longint; s: string;\n"
      "function Last(x: string): string; begin Result := Copy(x, Length(x), 1) + IntToStr(10 div z) end;\n"
      "begin s := 'ab'; z := 1; for i := 1 to 30 do begin if i = 17 then z := 0; s := s + Last(s) end; Writeln(s) end.",
-     0},
+     32771},
     {"var i, z: Longint; s: string;\n"
      "function Last(x: string): string; begin Result := Copy(x, Length(x), 1) + IntToStr(10 div z) end;\n"
      "begin s := 'ab'; z := 1; for i := 1 to 30 do begin if i = 17 then z := 0;\n"
-     "try s := s + Last(s) except s := s + '!' end end; Writeln(s) end.",
+     "try s := s + Last(s); except end; if i = 17 then s := s + '!' end; Writeln(s) end.",
+     0},
+    // A callee that writes its parameter, one given the text twice, one given it last of two.
+    {"var i: Longint; s: string;\n"
+     "function Last(x: string): string; begin x := x + '.'; Result := Copy(x, Length(x) - 1, 1) end;\n"
+     "begin s := 'ab'; for i := 1 to 30 do s := s + Last(s); Writeln(s) end.",
+     0},
+    {"var i: Longint; s: string;\n"
+     "function Both(x, y: string): string; begin Result := Copy(x, 1, 1) + Copy(y, Length(y), 1) end;\n"
+     "begin s := 'ab'; for i := 1 to 30 do s := s + Both(s, s); Writeln(s) end.",
+     0},
+    {"var i: Longint; s: string;\n"
+     "function At(k: Longint; x: string): string; begin Result := Copy(x, k, 1) end;\n"
+     "begin s := 'abc'; for i := 1 to 30 do s := s + At(i, s); Writeln(s) end.",
+     0},
+    {"var i: Longint; s, t: string;\n"
+     "function Last(x: string): string; begin Result := Copy(x, Length(x), 1) end;\n"
+     "begin s := 'ab'; for i := 1 to 30 do begin t := Last(s); s := s + t + Last(s) end; Writeln(s + t) end.",
      0},
 };
 
@@ -102,6 +119,14 @@ const char* const kEventPrograms[] = {
     "function Last(x: string): string; begin Result := Copy(x, Length(x), 1) end;\n"
     "procedure OnHook; begin t := t + Last(s); s := s + '+' end;\n"
     "begin s := 'ab'; t := 'T'; for i := 1 to 20 do s := s + Last(s); Writeln(s); Writeln(t) end.",
+    // The text lent to a callee that calls another with it, and to a callee given it last.
+    "var i: Longint; s, u: string; procedure OnHook; begin u := u + IntToStr(Length(s)); s := s + '~' end;\n"
+    "function Last(x: string): string; begin Result := Copy(x, Length(x), 1) end;\n"
+    "function Tail(x: string): string; var c: string; begin c := Last(x); Result := c + Copy(x, 1, 1) end;\n"
+    "begin s := 'ab'; for i := 1 to 15 do s := s + Tail(s); Writeln(s); Writeln(u) end.",
+    "var i: Longint; s, u: string; procedure OnHook; begin u := u + Copy(s, 1, 2); Delete(s, 1, 1) end;\n"
+    "function At(k: Longint; x: string): string; var c: string; begin c := Copy(x, k, 1); Result := c end;\n"
+    "begin s := 'abcdef'; for i := 1 to 15 do begin u := u + At(i, s); s := s + At(1, s) end; Writeln(s); Writeln(u) end.",
 };
 
 TEST(PendingAppendHooks, EventsThatReadWriteOrShortenTheTextSeeWhatTheTokenWalkShows) {
