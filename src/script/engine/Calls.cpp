@@ -166,6 +166,7 @@ TIfVariant* TIfPasScript::DoProc(TIfList* withList, TIfList* locals, TCreatedCla
 }
 
 TIfVariant* TIfPasScript::RunScriptProc(TProcedure* proc, TIfList* params) {
+  THookRunsScript hookRuns(*this);
   RunError(this, 0);
   auto failAt = [&](uint16_t code, int32_t pos) -> TIfVariant* {
     RunError(code);

@@ -1336,6 +1336,7 @@ TIfVariant* TIfPasScript::DoClassConstructor(TIfList* withList, TIfList* locals,
 }
 
 TIfVariant* TIfPasScript::RunScriptConstructor(TTypeRec* cls, TProcedure* proc, TIfList* params) {
+  THookRunsScript hookRuns(*this);
   if (proc && proc->Owner && proc->Owner != this && proc->Mode == 0) {
     auto* other = static_cast<TIfPasScript*>(proc->Owner);
     TIfVariant* r = other->RunScriptConstructor(cls, proc, params);

@@ -2213,6 +2213,7 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
   const size_t keep = n + (withResult ? 1 : 0);
   TCallSlot f = TakeCallFrame(o, keep, withResult);
   TIfList* vars = f.table;
+  const size_t lendsBefore = lentTexts_.size();
   for (size_t k = 0; k < n; ++k) {
     TIfVariant* v = VM_Get(vars, static_cast<uint32_t>(k));
     TCExpr* a = o.args[k];
@@ -2271,6 +2272,16 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
         }
       }
     }
+    if (k + 1 == n && withResult && a->operands.size() == 1 && v->VType && v->VType->Kind == CSV_String &&
+        LendsTextParameter(p, n)) {
+      // F(s), F never writing its text parameter: s's text lent to it (given back below).
+      const int lent = EvalLoneTextLent(a, locals, v);
+      if (lent == 0) {
+        ReleaseCallFrame(o, f, keep, withResult);
+        return nullptr;
+      }
+      if (lent == 1) continue;
+    }
     if (!EvalCompiled(a, locals, v)) {
       ReleaseCallFrame(o, f, keep, withResult);
       return nullptr;
@@ -2278,6 +2289,14 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
   }
   Parser.SetCurrentIndex(o.endIdx);
   TIfVariant* res = nullptr;
+  // The lend made for the last argument, if any (lentTexts_'s last entry): the text goes back
+  // once the body has run, unless the hook's events were given it meanwhile.
+  const auto giveBack = [&] {
+    if (lentTexts_.size() != lendsBefore + 1) return;
+    TLentText& l = lentTexts_.back();
+    if (!l.back) l.owner->Str = std::move(l.borrower->Str);
+    lentTexts_.pop_back();
+  };
   if (script) {
     bool ok = true;
     {
@@ -2323,6 +2342,7 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
       if (ok) ok = RunRoutineBody(nullptr, vars, true);
       Parser.SetCurrentIndex(o.endIdx);
     }
+    giveBack();
     if (!ok || Error.ErrorCode != 0) {
       ReleaseCallFrame(o, f, keep, withResult);
       // As a statement, a body that failed without an error ends the call as it is.
@@ -2798,6 +2818,30 @@ int TIfPasScript::EvalLoneText(TCExpr* e, TIfList* locals, TIfVariant* target) {
   Parser.SetCurrentIndex(e->endIdx);
   if (Error.ErrorCode != 0) return 0;
   if (lv != target) target->Str = lv->Str;
+  return 1;
+}
+
+// EvalLoneText for the last argument of a call whose text parameter lends the text
+// (LendsTextParameter): the same steps, the text then moved into the parameter and the lend
+// entered in lentTexts_ for the call to end.
+int TIfPasScript::EvalLoneTextLent(TCExpr* e, TIfList* locals, TIfVariant* target) {
+  const TCOperand& o = e->operands[0];
+  if (o.nPrefix != 0) return -1;
+  TIfVariant* var;
+  if (o.kind == TCOperand::kLocal) var = VM_Get(locals, o.slot);
+  else if (o.kind == TCOperand::kGlobal) var = VM_Get(Variables, o.slot);
+  else return -1;
+  TIfVariant* lv = GetVarLink(var);
+  if (!lv || !lv->VType || lv->VType->Kind != CSV_String || lv == target) return -1;
+  Parser.SetCurrentIndex(o.startIdx);
+  {
+    TNestGuard nest(*this);
+    if (!nest.Enter()) return 0;
+  }
+  Parser.SetCurrentIndex(e->endIdx);
+  if (Error.ErrorCode != 0) return 0;
+  target->Str = std::move(lv->Str);
+  lentTexts_.push_back({lv, target, false});
   return 1;
 }
 

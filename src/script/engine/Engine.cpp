@@ -313,6 +313,10 @@ TIfVariant* TIfPasScript::AddVariable(const std::string& name, const std::string
 }
 
 TIfVariant* TIfPasScript::GetVariable(const std::string& name) {
+  if (hookAsked_) {
+    if (!lentTexts_.empty()) GiveLentTextsBack();
+    if (!pendingAppends_.empty()) KeepPendingAppends();
+  }
   int32_t i = VM_Find(Variables, FastUpperCase(name));
   return i < 0 ? nullptr : VM_Get(Variables, static_cast<uint32_t>(i));
 }

@@ -429,8 +429,12 @@ class TIfPasScript {
       RunLineQuiet.store(quiet - 1, std::memory_order_relaxed);
       return false;
     }
-    if (!pendingAppends_.empty()) KeepPendingAppends();
+    // Texts growing where they lie are kept only once the hook's events run script code or
+    // reach a variable (HookRunsScript): a hook that runs nothing costs no copy of them.
+    const bool asking = hookAsked_;
+    hookAsked_ = true;
     const uint16_t code = OnRunLine(Id, this, Parser.GetCurrTokenPos());
+    hookAsked_ = asking;
     if (code == 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
         Error.ErrorModule.empty())
       return false;
@@ -450,6 +454,51 @@ class TIfPasScript {
   };
   std::vector<TPendingText> pendingAppends_;
   void KeepPendingAppends();
+  // F(s) made by the general call path where F is a function of texts that never writes its
+  // text parameter (FindTextFunction's form) and s is its last argument: s's text is lent to
+  // the parameter, moved there and back, instead of copied. F's body reads only its own frame;
+  // only the hook's events could reach s meanwhile, and they are given it back first (copied,
+  // the lend then over). `lentTexts_` holds the lends in the order made.
+  struct TLentText {
+    TIfVariant* owner;
+    TIfVariant* borrower;
+    bool back;
+  };
+  std::vector<TLentText> lentTexts_;
+  void GiveLentTextsBack() {
+    for (auto it = lentTexts_.rbegin(); it != lentTexts_.rend(); ++it)
+      if (!it->back) {
+        it->owner->Str = it->borrower->Str;
+        it->back = true;
+      }
+  }
+  bool LendsTextParameter(TProcedure* proc, size_t n);
+  // Inside the hook's call (and not inside the script code its events run): the texts growing
+  // where they lie are not kept yet.
+  bool hookAsked_ = false;
+  // The script code or the variable the hook's events are about to reach may write a text
+  // growing where it lies: each is kept first, as it stood when its name was read (nothing
+  // since can have written it, but the events, which have not run yet). The code then runs as
+  // no hook's call (its own statements' calls are asked anew). A host whose hook writes a
+  // variable's text through Variables itself, not through RunScriptProc, RunScriptConstructor
+  // or GetVariable, calls KeepPendingAppends first.
+  class THookRunsScript {
+   public:
+    explicit THookRunsScript(TIfPasScript& e) : e_(e), asked_(e.hookAsked_) {
+      if (asked_) {
+        if (!e.lentTexts_.empty()) e.GiveLentTextsBack();
+        if (!e.pendingAppends_.empty()) e.KeepPendingAppends();
+        e.hookAsked_ = false;
+      }
+    }
+    ~THookRunsScript() { e_.hookAsked_ = asked_; }
+    THookRunsScript(const THookRunsScript&) = delete;
+    THookRunsScript& operator=(const THookRunsScript&) = delete;
+
+   private:
+    TIfPasScript& e_;
+    bool asked_;
+  };
   class TPendingAppend {
    public:
     TPendingAppend(TIfPasScript& e, TIfVariant* target) : e_(e), at_(e.pendingAppends_.size()) {
@@ -1118,6 +1167,7 @@ class TIfPasScript {
   bool DirectArgsOf(const TCExpr* e) const;
   bool EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target);
   int EvalLoneText(TCExpr* e, TIfList* locals, TIfVariant* target);
+  int EvalLoneTextLent(TCExpr* e, TIfList* locals, TIfVariant* target);
   // s := s + F(s): true when the operands after the first of `e` may read the variable `var`
   // (standing for `target`, itself or a var parameter referring to a global) but nothing in
   // them can write it: literals, variables that are no properties, fields of records,

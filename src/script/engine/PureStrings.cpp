@@ -1482,6 +1482,14 @@ const void* TIfPasScript::FindTextFunction(TProcedure* proc) {
   });
 }
 
+bool TIfPasScript::LendsTextParameter(TProcedure* proc, size_t n) {
+  if (!proc || proc->ClassType || proc->Mode != 0 || n == 0 || n > kSMaxParams || pureOff_ || pureRunning_ ||
+      (textPure_ && textPure_->busy))
+    return false;
+  const auto* fn = static_cast<const TSFn*>(FindTextFunction(proc));
+  return fn && fn->params == n && fn->types[n - 1] == 'S' && !((fn->writtenTexts >> (n - 1)) & 1u);
+}
+
 int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds, const int32_t* ints,
                                   const std::string_view* texts, int32_t& outInt, std::string& outText) {
   if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kSMaxParams || Error.ErrorCode != 0 ||
