@@ -2891,40 +2891,10 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
   // Whether reading operand `o` can change no variable: literals, variables that are no
   // properties, fields of records, elements by such indexes, brackets and library functions that
   // read their arguments only; nothing that runs script code or writes a variable.
-  const auto readsOnly = [&](const auto& self, const TCOperand& o, int depth) -> bool {
-    if (depth > 32) return false;
-    const auto exprReadsOnly = [&](const TCExpr* x) {
-      if (!x) return false;
-      for (const TCOperand& k : x->operands)
-        if (!self(self, k, depth + 1)) return false;
-      return true;
-    };
-    switch (o.kind) {
-      case TCOperand::kInt:
-      case TCOperand::kReal:
-      case TCOperand::kStr:
-      case TCOperand::kRecordField:
-        return true;
-      case TCOperand::kLocal:
-      case TCOperand::kGlobal: {
-        const TIfVariant* v = GetVarLink(o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
-        return v && v->VType && v->VType->Kind != CSV_Property && v->VType->Kind != CSV_ExternalObjectProperty;
-      }
-      case TCOperand::kParen:
-      case TCOperand::kElement:
-        return exprReadsOnly(o.sub);
-      case TCOperand::kCall:
-        if (!ReadsOnlyItsArguments(o.proc)) return false;
-        for (const TCExpr* a : o.args)
-          if (!exprReadsOnly(a)) return false;
-        return true;
-      default:
-        return false;
-    }
-  };
+  const auto readsOnly = [&](const TCOperand& o) { return OperandOnlyReadsTarget(o, locals, nullptr, 0); };
   if (n == 2 && target->VType && target->VType->Kind == CSV_String && e->ops[0] == PtPlus &&
       e->operands[0].nPrefix == 0 && e->operands[1].nPrefix == 0 && e->operands[0].kind == TCOperand::kRecordField &&
-      Error.ErrorCode == 0 && readsOnly(readsOnly, e->operands[1], 0)) {
+      Error.ErrorCode == 0 && readsOnly(e->operands[1])) {
     // r.f := r.f + x, a STRING field of a record variable grown: x reads variables and calls
     // library functions only, so nothing in it can change the field; it is worked out first
     // and appended where the field lies. Copying the field into the expression and the sum
@@ -2982,7 +2952,7 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
       }() &&
       [&] {
         for (size_t i = 1; i < n; ++i)
-          if (!readsOnly(readsOnly, e->operands[i], 0) || (e->levels[i - 1] > 1 && e->ops[i - 1] != PtPlus))
+          if (!readsOnly(e->operands[i]) || (e->levels[i - 1] > 1 && e->ops[i - 1] != PtPlus))
             return false;
         return true;
       }()) {
@@ -3058,7 +3028,7 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
     // comparison would take the moved text as its operand.
     const bool readOnlyRest = GetVarLink(var) == target && (n > 2 || e->operands[1].nPrefix == 0) && [&] {
       for (size_t i = 1; i < n; ++i)
-        if (!readsOnly(readsOnly, e->operands[i], 0) || (e->levels[i - 1] > 1 && e->ops[i - 1] != PtPlus))
+        if (!readsOnly(e->operands[i]) || (e->levels[i - 1] > 1 && e->ops[i - 1] != PtPlus))
           return false;
       return true;
     }();
@@ -3168,7 +3138,7 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
   return stored;
 }
 
-bool TIfPasScript::OperandOnlyReadsTarget(const TCOperand& o, TIfList* locals, std::vector<const TProcedure*>& procs,
+bool TIfPasScript::OperandOnlyReadsTarget(const TCOperand& o, TIfList* locals, std::vector<const TProcedure*>* procs,
                                           int depth) {
   if (depth > 32) return false;
   const auto exprOnlyReads = [&](const TCExpr* x) {
@@ -3198,10 +3168,10 @@ bool TIfPasScript::OperandOnlyReadsTarget(const TCOperand& o, TIfList* locals, s
         // A plain script routine (no method, whose bare names may reach its object's fields):
         // given the variable by value or as a const parameter it cannot write it; a var
         // argument might be it under another name.
-        if (p->Mode != 0 || p->Owner != this || p->ClassType || p->Entry < 0) return false;
+        if (!procs || p->Mode != 0 || p->Owner != this || p->ClassType || p->Entry < 0) return false;
         for (const uint8_t byRef : o.argByRef)
           if (byRef == 1) return false;
-        procs.push_back(p);
+        procs->push_back(p);
       }
       for (const TCExpr* a : o.args)
         if (!exprOnlyReads(a)) return false;
@@ -3290,7 +3260,7 @@ bool TIfPasScript::RestOnlyReadsTarget(TCExpr* e, TIfList* locals, TIfVariant* v
     // comparison would take the moved text as its operand.
     for (size_t i = 1; i < n && reads; ++i)
       reads = !(e->levels[i - 1] > 1 && e->ops[i - 1] != PtPlus) &&
-              OperandOnlyReadsTarget(e->operands[i], locals, e->restReadsProcs, 0);
+              OperandOnlyReadsTarget(e->operands[i], locals, &e->restReadsProcs, 0);
     if (!reads) e->restReadsProcs.clear();
     e->restReads = reads ? 1 : 0;
     e->restReadsGeneration = Parser.Generation();

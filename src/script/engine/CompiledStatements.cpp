@@ -2411,6 +2411,35 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
 
 namespace {
 std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList* locals, TIfList* variables);
+
+// The calls of a program the statement lists run aside (texts put together, a for loop's bound),
+// resolved: nil unless the program is integer operations, literals, string variables and calls of
+// library functions that cannot fail, of plain arguments (no text made for one), so that each part
+// is worked out as the compiled expression works it out or the run fails with nothing changed.
+// `readsString` is set where some call reads a string variable.
+std::shared_ptr<TListedCalls> ListedPlainCalls(const TNumProgram& p, TIfList* locals, TIfList* variables,
+                                               bool& readsString) {
+  for (const TNumNode& n : p.nodes)
+    switch (n.code) {
+      case kLoadI: case kConstI: case kNegI: case kAddI: case kSubI: case kMulI: case kDivI: case kModI:
+      case kLoadS: case kConstS: case kCallStr: case kCallI:
+        break;
+      default:
+        return nullptr;
+    }
+  auto lc = std::make_shared<TListedCalls>();
+  lc->calls.resize(p.calls.size());
+  for (size_t k = 0; k < p.calls.size(); ++k) {
+    const TCallPlan& plan = p.calls[k];
+    if (!DirectFunctionCannotFail(plan.fn)) return nullptr;
+    for (const TCallPlan::Arg& a : plan.args) {
+      if (a.kind > 3) return nullptr;
+      if (a.kind == 1) readsString = true;
+    }
+    if (!ResolveCall(plan, locals, variables, lc->calls[k])) return nullptr;
+  }
+  return lc;
+}
 }  // namespace
 
 int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals, const TTablesStamp& tables) {
@@ -2432,28 +2461,8 @@ int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals, const TTab
     std::shared_ptr<TNumProgram> p = BuildConcat(na, locals, Variables);
     if (!p || !p->sites.empty() || p->realCalls || p->elements || p->targetIndex >= 0 || p->targetField >= 0)
       return -1;
-    // Integer operations, literals, string variables and direct calls only: each part worked
-    // out as the compiled expression works it out, or the run failed with nothing changed.
-    for (const TNumNode& n : p->nodes)
-      switch (n.code) {
-        case kLoadI: case kConstI: case kNegI: case kAddI: case kSubI: case kMulI: case kDivI: case kModI:
-        case kLoadS: case kConstS: case kCallStr: case kCallI:
-          break;
-        default:
-          return -1;
-      }
-    auto lc = std::make_shared<TListedCalls>();
-    lc->calls.resize(p->calls.size());
-    for (size_t k = 0; k < p->calls.size(); ++k) {
-      // Functions that cannot fail only, of plain arguments (no text made for one).
-      const TCallPlan& plan = p->calls[k];
-      if (!DirectFunctionCannotFail(plan.fn)) return -1;
-      for (const TCallPlan::Arg& a : plan.args) {
-        if (a.kind > 3) return -1;
-        if (a.kind == 1) e.listConcatRelink = true;
-      }
-      if (!ResolveCall(plan, locals, Variables, lc->calls[k])) return -1;
-    }
+    std::shared_ptr<TListedCalls> lc = ListedPlainCalls(*p, locals, Variables, e.listConcatRelink);
+    if (!lc) return -1;
     e.listConcat = std::move(p);
     e.listConcatCalls = std::move(lc);
   }
@@ -2544,23 +2553,9 @@ int TIfPasScript::RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, T
     if (!p || p->root < 0 || p->calls.empty() || !p->sites.empty() || p->realCalls || p->texts || p->elements ||
         p->targetIndex >= 0)
       return -1;
-    for (const TNumNode& n : p->nodes)
-      switch (n.code) {
-        case kLoadI: case kConstI: case kNegI: case kAddI: case kSubI: case kMulI: case kDivI: case kModI:
-        case kLoadS: case kConstS: case kCallStr: case kCallI:
-          break;
-        default:
-          return -1;
-      }
-    auto lc = std::make_shared<TListedCalls>();
-    lc->calls.resize(p->calls.size());
-    for (size_t k = 0; k < p->calls.size(); ++k) {
-      const TCallPlan& plan = p->calls[k];
-      if (!DirectFunctionCannotFail(plan.fn)) return -1;
-      for (const TCallPlan::Arg& a : plan.args)
-        if (a.kind > 3) return -1;
-      if (!ResolveCall(plan, locals, Variables, lc->calls[k])) return -1;
-    }
+    bool readsString = false;
+    std::shared_ptr<TListedCalls> lc = ListedPlainCalls(*p, locals, Variables, readsString);
+    if (!lc) return -1;
     h.end = CompiledConditionEnd(form);
     if (h.end <= at) return -1;
     h.program = std::move(p);

@@ -1181,8 +1181,9 @@ class TIfPasScript {
   // method or property of any class has its name): reading it runs nothing and may be done
   // again with the same outcome.
   bool GrownPartReadsPlainly(const TCOperand& o, TIfList* locals, size_t n);
-  // One operand of such a rest; the script routines it calls are added to `procs`.
-  bool OperandOnlyReadsTarget(const TCOperand& o, TIfList* locals, std::vector<const TProcedure*>& procs,
+  // One operand of such a rest; the script routines it calls are added to `procs`. Without
+  // `procs` no script routine is taken: the operand changes no variable at all.
+  bool OperandOnlyReadsTarget(const TCOperand& o, TIfList* locals, std::vector<const TProcedure*>* procs,
                               int depth);
   bool StoreResult(TIfVariant* target, TIfVariant* r);
   // A compiled call of a procedure: its frame (a variable table, the result value it refers

@@ -990,29 +990,7 @@ bool TSReader::AppendChain(TSStmt& s) {
 
 // The quick form of an integer expression, where it has one.
 TSQuick TSReader::Quick(const TSExpr& x) {
-  const auto leaf = [&](int16_t at, TSLeaf& l) {
-    const TSNode& n = x.nodes[static_cast<size_t>(at)];
-    if (n.type == 'S') return false;
-    if (n.code == sConst || n.code == sSlot) {
-      l.kind = n.code == sConst ? 0 : 1;
-      l.v = n.v;
-      return true;
-    }
-    if (n.code == sLength && x.nodes[static_cast<size_t>(n.a)].code == sSlot) {
-      l.kind = 2;
-      l.v = x.nodes[static_cast<size_t>(n.a)].v;
-      return true;
-    }
-    if (n.code == sStrGet) {
-      const TSNode& i = x.nodes[static_cast<size_t>(n.b)];
-      if (i.code != sSlot && i.code != sConst) return false;
-      l.kind = i.code == sSlot ? 3 : 4;
-      l.v = n.v;
-      l.w = i.v;
-      return true;
-    }
-    return false;
-  };
+  const auto leaf = [&](int16_t at, TSLeaf& l) { return IntLeaf(x, at, l); };
   TSQuick q;
   if (x.root < 0) return q;
   const TSNode& root = x.nodes[static_cast<size_t>(x.root)];
