@@ -134,6 +134,14 @@ inline uint16_t SystemUnitWithExceptions(void* id, script::TIfPasScript* e, cons
   return 0;
 }
 
+// Writeln, the standard library, the exception functions and the StringList class.
+inline uint16_t SystemUnitWithStringList(void* id, script::TIfPasScript* e, const std::string& name) {
+  if (name != "SYSTEM") return 0;
+  SystemUnitWithExceptions(id, e, name);
+  script::RegisterStringList(*e);
+  return 0;
+}
+
 // A program of a table and the error code the token walk ends it with.
 struct TokenWalkCase {
   const char* text;
@@ -252,11 +260,12 @@ struct TLimitOutcome {
   std::vector<std::string> variables;
 };
 
-inline TLimitOutcome RunWithStringLimit(const std::string& text, int32_t limit, bool compiled, bool hooked = false) {
+inline TLimitOutcome RunWithStringLimit(const std::string& text, int32_t limit, bool compiled, bool hooked = false,
+                                        script::TIfPasOnUses uses = StdLibSystemUnit) {
   Host host;
   script::TIfPasScript e(&host);
   SetCompiled(e, compiled);
-  e.OnUses = StdLibSystemUnit;
+  e.OnUses = uses;
   e.MaxStringLength = limit;
   HookLog log;
   log.quiet = 5000;

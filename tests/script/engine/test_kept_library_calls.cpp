@@ -18,13 +18,7 @@ namespace {
 
 using scripttest::TokenWalkCase;
 
-// Writeln, the standard library, the exception functions and the StringList class.
-uint16_t WithStringList(void* id, script::TIfPasScript* e, const std::string& name) {
-  if (name != "SYSTEM") return 0;
-  scripttest::SystemUnitWithExceptions(id, e, name);
-  script::RegisterStringList(*e);
-  return 0;
-}
+constexpr script::TIfPasOnUses WithStringList = scripttest::SystemUnitWithStringList;
 
 #define SL "var l, m: StringList; i, k, n: Longint; s, t: string; c: Char;\n"
 

@@ -19,13 +19,7 @@ namespace {
 
 using scripttest::TokenWalkCase;
 
-// Writeln, the standard library, the exception functions and the StringList class.
-uint16_t WithStringList(void* id, script::TIfPasScript* e, const std::string& name) {
-  if (name != "SYSTEM") return 0;
-  scripttest::SystemUnitWithExceptions(id, e, name);
-  script::RegisterStringList(*e);
-  return 0;
-}
+constexpr script::TIfPasOnUses WithStringList = scripttest::SystemUnitWithStringList;
 
 #define LISTS                                                                                              \
   "type TNamed = class(StringList) public data: Longint; name: string; end;\n"                             \
@@ -155,29 +149,8 @@ TEST(DirectListCallsUnderHookEvents, GiveTheTokenWalksResult) {
   }
 }
 
-// A run under a small string limit, compiled or as the token walk, unhooked or under a hook that
-// asks to be skipped: its error, where, and every global's value.
 scripttest::TLimitOutcome RunListsWithStringLimit(const char* text, int32_t limit, bool compiled, bool hooked) {
-  scripttest::Host host;
-  script::TIfPasScript e(&host);
-  scripttest::SetCompiled(e, compiled);
-  e.OnUses = WithStringList;
-  e.MaxStringLength = limit;
-  scripttest::HookLog log;
-  log.quiet = 5000;
-  if (hooked) {
-    scripttest::gHook = &log;
-    e.OnRunLine = scripttest::RecordingHook;
-  }
-  scripttest::LoadAndRun(e, text);
-  scripttest::gHook = nullptr;
-  scripttest::TLimitOutcome o;
-  o.code = e.GetErrorCode();
-  o.position = e.GetErrorPos();
-  for (uint32_t k = 0; k < script::VM_Count(e.Variables); ++k)
-    o.variables.push_back(script::VM_GetName(e.Variables, k) + "=" +
-                          scripttest::ValueText(script::VM_Get2(e.Variables, k)));
-  return o;
+  return scripttest::RunWithStringLimit(text, limit, compiled, hooked, WithStringList);
 }
 
 TEST(DirectListCallsAtStringLimits, GiveTheTokenWalksResult) {
