@@ -155,4 +155,17 @@ TEST(FunctionConditionsCaseEvents, MatchTheTokenWalk) {
   }
 }
 
+// Dates put together as text beside the month-length test, under small string limits: the
+// error where the text outgrows the limit, its position and the globals, as the token walk.
+TEST(FunctionConditionsCaseStrings, MatchTheTokenWalkAtStringLimits) {
+  const char* const texts[] = {
+      "function MonthLen(y, m: Longint): Longint; begin case m of 2: if y mod 4 = 0 then Result := 29 else "
+      "Result := 28; 4, 6, 9, 11: Result := 30 else Result := 31 end end; var y, m, d, i: Longint; s, t: string; "
+      "begin y := 1999; m := 1; d := 25; for i := 1 to 40 do begin s := IntToStr(y) + '-' + IntToStr(m) + '-' + "
+      "IntToStr(d); d := d + 1; if d > MonthLen(y, m) then begin d := 1; m := m + 1; t := t + s end end; "
+      "Writeln(s + t) end.",
+  };
+  scripttest::ExpectTheTokenWalksResultAtStringLimits(texts, {6, 9, 10, 21, 40});
+}
+
 }  // namespace
