@@ -78,9 +78,12 @@ struct TPExpr {
   char type = 0;  // a for statement's bound as the shared reader checks it: 'I'
 };
 
+struct TPCaseArm;
+
 struct TPStmt {
   // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block, 3 exit,
-  // 4 while expr do thenPart, 5 for frame[slot] := expr to (downto: down) expr2 do thenPart
+  // 4 while expr do thenPart, 5 for frame[slot] := expr to (downto: down) expr2 do thenPart,
+  // 6 case expr of arms (else elsePart)
   uint8_t kind = 0;
   uint32_t slot = 0;
   TPExpr expr, expr2;
@@ -97,6 +100,20 @@ struct TPStmt {
   int32_t at = -1;
   int32_t elseTok = -1, elseAt = -1;
   std::vector<int32_t> thenSkip, elseSkip;
+  // A case statement's branches of integer literal labels, in their order; its else branch is
+  // elsePart (hasElse), taking RunBegin's level and its skipping turns (elseSkip) as any arm.
+  std::vector<TPCaseArm> arms;
+};
+
+// A case branch: its labels' values, the token of its first label (where the token walk takes
+// the hook's turn before comparing them), its statement (a block's list, as an if's branch) and
+// the turns of skipping it.
+struct TPCaseArm {
+  int32_t at = -1;
+  std::vector<int32_t> values;
+  std::vector<TPStmt> part;
+  bool block = false;
+  std::vector<int32_t> skip;
 };
 
 struct TPureFn {
@@ -389,6 +406,49 @@ template <bool H>
   return true;
 }
 
+// A case statement as CaseStatement runs it (no turn of the hook of its own): the selector; then at each
+// branch the turn at its first label, the labels compared, RunBegin's level for its statement,
+// run when it is the first branch that matched, else skipped (with the turns of skipping); the
+// else branch run when none matched. CaseStatement keeps more on the native stack than an if
+// statement: its branches are counted as two levels.
+template <bool H>
+[[gnu::noinline]] bool RunCase(const TPStmt& s, int32_t* frame, int32_t level, size_t used, TPRun& r) {
+  const auto deeper = [&] {
+    if (level + 1 <= r.maxDepth) return true;
+    r.fail = r.limit = true;
+    return false;
+  };
+  const int32_t sel = Value<H>(s.expr, s.expr.root, frame, level, used, r);
+  if (r.fail) return false;
+  const size_t inner = used + 2 * kStackPerLevel;
+  bool matched = false;
+  for (const TPCaseArm& arm : s.arms) {
+    if constexpr (H) {
+      if (!HookTurn(arm.at, level, r)) return false;
+    }
+    bool hit = false;
+    for (const int32_t v : arm.values) hit = hit || v == sel;
+    if (!deeper()) return false;
+    if (hit && !matched) {
+      if (!RunBranch<H>(arm.part, frame, level + 1, inner, r)) return false;
+    } else if constexpr (H) {
+      for (const int32_t idx : arm.skip)
+        if (!HookTurn(idx, level + 1, r)) return false;
+    }
+    if (hit) matched = true;
+  }
+  if (s.hasElse) {
+    if (!deeper()) return false;
+    if (!matched) {
+      if (!RunBranch<H>(s.elsePart, frame, level + 1, inner, r)) return false;
+    } else if constexpr (H) {
+      for (const int32_t idx : s.elseSkip)
+        if (!HookTurn(idx, level + 1, r)) return false;
+    }
+  }
+  return true;
+}
+
 template <bool H>
 bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, size_t used, TPRun& r) {
   for (const TPStmt& s : list) {
@@ -454,6 +514,10 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
         counter += s.down ? -1 : 1;
       }
       if (!SkipLoopBody<H>(s, level, r)) return false;
+      continue;
+    }
+    if (s.kind == 6) {
+      if (!RunCase<H>(s, frame, level, used, r)) return false;
       continue;
     }
     if constexpr (!H) {
@@ -549,6 +613,7 @@ class TPureReader {
   bool Statement(std::vector<TPStmt>& list, int32_t& p, int depth);
   bool Block(std::vector<TPStmt>& list, int32_t& p, int depth);
   bool Branch(std::vector<TPStmt>& part, int32_t& p, bool& block, std::vector<int32_t>& skipTurns, int depth);
+  bool CaseStmt(TPStmt& s, int32_t& p, int depth);
   int16_t Add(TPExpr& x, TPNode n) { return AddNode(x, std::move(n)); }
 
   TIfPasScript& e_;
@@ -562,6 +627,7 @@ class TPureReader {
   std::vector<char> types_;  // the types of names_
   bool exits_ = false;       // the body read now has an exit statement
   bool loops_ = false;       // the body read now has a loop
+  bool cases_ = false;       // the body read now has a case statement
   bool calls_ = false;    // the body read now calls functions
   bool unbounded_ = false;  // the body read now holds a loop or calls an unbounded function
   std::vector<const TPureFn*> reading_;  // the functions whose bodies are being read, outermost first
@@ -671,6 +737,7 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   exits_ = false;
   const bool outerLoops = loops_;
   loops_ = false;
+  const bool outerCases = std::exchange(cases_, false);
   std::vector<uint32_t> outerLoopVars = std::move(loopVars_);
   loopVars_.clear();
   const bool outerMethod = std::exchange(method_, false);
@@ -687,13 +754,15 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   reading_.pop_back();
   raw->nesting = nesting_;
   raw->calls = calls_;
-  raw->own = raw->own || exits_ || loops_;
+  // The frame its call site keeps takes no case statement either.
+  raw->own = raw->own || exits_ || loops_ || cases_;
   raw->unbounded = raw->unbounded || unbounded_ || loops_;
   unbounded_ = outerUnbounded;
   names_ = std::move(outer);
   types_ = std::move(outerTypes);
   exits_ = outerExits;
   loops_ = outerLoops;
+  cases_ = outerCases;
   loopVars_ = std::move(outerLoopVars);
   method_ = outerMethod;
   proc_ = outerProc;
@@ -829,6 +898,9 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
       loops_ = true;
       break;
     }
+    case CSTII_case:
+      if (!CaseStmt(s, p, depth)) return false;
+      break;
     case CSTII_exit: {
       // Ends the statement at whatever follows (RunStatement reads no further): only where a
       // statement ends, so that what follows is the block's or the branch's own.
@@ -858,6 +930,41 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
       return false;
   }
   list.push_back(std::move(s));
+  return true;
+}
+
+// `case selector of` branches of integer literal labels (no ranges), each `labels: statement`
+// ended by ; or by what follows, an optional `else statement [;]`, then `end`, as CaseStatement
+// reads them; a LONGINT selector. Anything else is left to the general path.
+bool TPureReader::CaseStmt(TPStmt& s, int32_t& p, int depth) {
+  s.kind = 6;
+  ++p;
+  char type = 0;
+  if (!Expr(s.expr, p, CSTII_of, type, 0) || type != 'I' || Kind(p) != CSTII_of) return false;
+  ++p;
+  while (Kind(p) != CSTII_end) {
+    if (Kind(p) == CSTII_else) {
+      ++p;
+      s.hasElse = true;
+      s.elseAt = p;
+      if (!Branch(s.elsePart, p, s.elseBlock, s.elseSkip, depth) || Kind(p) == CSTII_else) return false;
+      if (Kind(p) == CSTI_SemiColon) ++p;
+      if (Kind(p) != CSTII_end) return false;
+      break;
+    }
+    if (s.arms.size() >= 64) return false;
+    TPCaseArm arm;
+    arm.at = p;
+    const int32_t colon = IntegerLabels(t_, p, arm.values);
+    if (colon < 0) return false;
+    p = colon + 1;
+    if (!Branch(arm.part, p, arm.block, arm.skip, depth)) return false;
+    s.arms.push_back(std::move(arm));
+    if (Kind(p) == CSTI_SemiColon) ++p;
+  }
+  if (s.arms.empty() || Kind(p) != CSTII_end) return false;
+  ++p;
+  cases_ = true;
   return true;
 }
 
