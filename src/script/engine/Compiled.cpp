@@ -95,6 +95,8 @@ struct TIfPasScript::TCOperand {
   // of a STRING result in the variable's declared class, which whole loop passes may call as a
   // function of texts (the method of the object found there checked at each call).
   bool memberText = false;
+  // kMember read from Name[index].Method (CompileElementMethodValue): the tokens read it whole.
+  bool elementMember = false;
   // kElement: an array variable's element, Name[index]; the variable local or global.
   bool elementLocal = false;
   // kRecordField: Name.Field of a record variable (local or global in `elementLocal`, its slot
@@ -805,10 +807,33 @@ bool TIfPasScript::CompileElementObjectField(TIfList* locals, TCOperand& o) {
   Parser.Next();
   if (Parser.CurrTokenID() != CSTI_Identifier) return false;
   TIfVariant* field = nullptr;
-  if (!GetClassVariable2(inst, et, Parser.GetToken(), false, field)) return false;
+  if (!GetClassVariable2(inst, et, Parser.GetToken(), false, field)) return CompileElementMethodValue(o, et);
   const int32_t at = VM_IndexOf(inst->Vars, field);
   const TIfVariant* lv = GetVarLink(field);
   return at >= 0 && ElementFieldOperand(o, Parser, at, et, lv && lv->VType ? lv->VType->Kind : CSV_NONE);
+}
+
+// Name[index].Method or Name[index].Method(arguments), a function of the array's class (or an
+// ancestor's) used as a value: the assignment around it is compiled, and the operand itself is
+// read by the tokens from its first token at every run, as an object variable's member is
+// (kMember), so that the element's index, a nil or freed element, an object of another class
+// and the call fail or run exactly as calc reads them. Only an extent GetIdentifier ends where
+// this one ends: nothing after the member that would carry the reading on.
+bool TIfPasScript::CompileElementMethodValue(TCOperand& o, TTypeRec* et) {
+  const std::string member = Parser.GetToken();
+  TProcedure* m = nullptr;
+  if (!GetClassProcedure(nullptr, et, member, false, m) || !m || m->Mode != 0 || ms2i(m->Decl) == 0) return false;
+  Parser.Next();
+  if (Parser.CurrTokenID() == CSTI_OpenRound && !Parser.SkipBrackets()) return false;
+  const TIfPasToken after = Parser.CurrTokenID();
+  if (after == CSTI_Period || after == CSTI_OpenBlock || after == CSTI_Dereference || after == CSTI_OpenRound ||
+      after == CSTI_Assignment)
+    return false;
+  o.kind = TCOperand::kMember;
+  o.memberText = false;
+  o.elementMember = true;
+  o.endIdx = Parser.CurrentIndex();
+  return true;
 }
 
 // Name[index] on an array variable, one index and no selector after it: the index compiled as
@@ -1702,6 +1727,10 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
       return readAsTokens();
     }
     case TCOperand::kMember: {
+      if (o.elementMember) {
+        Parser.SetCurrentIndex(o.startIdx);
+        return readAsTokens();
+      }
       // A library method (a string list's GetItem) is neither of the two below: straight to
       // the object paths.
       const bool library = MemberIsLibraryMethod(locals, o.startIdx);

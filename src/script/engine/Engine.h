@@ -1160,6 +1160,7 @@ class TIfPasScript {
   // Name[index].Field of an array of objects, with `o` the element compiled: true where the
   // elements are no objects (o left alone) or the field is one the numbers read; false else.
   bool CompileElementObjectField(TIfList* locals, TCOperand& o);
+  bool CompileElementMethodValue(TCOperand& o, TTypeRec* et);
   // A library function's call run on its arguments where they lie (Compiled.cpp).
   TIfVariant* EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot);
   bool PureArgs(const TCOperand& o) const;
