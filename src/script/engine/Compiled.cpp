@@ -2725,7 +2725,10 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
   const uint16_t tk = target->VType->Kind;
   // A BYTE target (a library call's parameter, say) takes the LONGINT value cut to its low
   // byte, as the general path stores it: its literals are LONGINTs there as well.
-  if (tk != CSV_SInt32 && tk != CSV_Extended && tk != CSV_Bool && tk != CSV_UByte) return false;
+  // A REAL, DOUBLE or SINGLE target (a value parameter, say) takes the value rounded to its
+  // kind at the end, as the general path's store rounds it.
+  const bool shortReal = tk == CSV_Real || tk == CSV_Double || tk == CSV_Single;
+  if (tk != CSV_SInt32 && tk != CSV_Extended && tk != CSV_Bool && tk != CSV_UByte && !shortReal) return false;
   // The general path enters one level per variable read; near a limit it reports it.
   char here;
   if (Depth + 1 >= MaxDepth || Depth < 0 || (stackLimit_ && &here < stackLimit_ + 65536)) return false;
@@ -2783,6 +2786,12 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
   } else if (tk == CSV_Extended) {
     if (r.k == CSV_Bool) return false;
     target->V.textended = RealOf(r);
+  } else if (shortReal) {
+    if (r.k == CSV_Bool) return false;
+    if (tk == CSV_Single)
+      target->V.tsingle = static_cast<float>(RealOf(r));
+    else
+      target->V.tdouble = static_cast<double>(RealOf(r));
   } else {
     if (r.k != CSV_Bool) return false;
     target->V.tbool = static_cast<uint8_t>(r.i);
