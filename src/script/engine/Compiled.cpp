@@ -2302,8 +2302,11 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
       }
     }
     if (k + 1 == n && withResult && a->operands.size() == 1 && v->VType && v->VType->Kind == CSV_String &&
+        std::none_of(o.argByRef.begin(), o.argByRef.end(), [](uint8_t byRef) { return byRef != 0; }) &&
         LendsTextParameter(p, n)) {
-      // F(s), F never writing its text parameter: s's text lent to it (given back below).
+      // F(s), F never writing its text parameter: s's text lent to it (given back below). Not
+      // where another argument is bound by reference: it may be s under its own name or another,
+      // and the body would read it emptied by the lend.
       const int lent = EvalLoneTextLent(a, locals, v);
       if (lent == 0) {
         ReleaseCallFrame(o, f, keep, withResult);

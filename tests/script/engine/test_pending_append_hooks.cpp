@@ -62,6 +62,21 @@ const TokenWalkCase kGrowths[] = {
      "function Both(x, y: string): string; begin Result := Copy(x, 1, 1) + Copy(y, Length(y), 1) end;\n"
      "begin s := 'ab'; for i := 1 to 30 do s := s + Both(s, s); Writeln(s) end.",
      0},
+    // The text also bound by reference ahead of the last argument: a const and a var parameter
+    // reading it while the body runs, and a var parameter naming it under another name.
+    {"var i: Longint; s: string;\n"
+     "function Both(const x: string; y: string): string; begin Result := Copy(x, 1, 1) + Copy(y, Length(y), 1) end;\n"
+     "begin s := 'ab'; for i := 1 to 30 do if i > 0 then s := s + Both(s, s); Writeln(s) end.",
+     0},
+    {"var i: Longint; s: string;\n"
+     "function Both(var x: string; y: string): string; begin Result := Copy(x, Length(x), 1) + Copy(y, 1, 1) end;\n"
+     "begin s := 'ab'; for i := 1 to 30 do if i > 0 then s := s + Both(s, s); Writeln(s) end.",
+     0},
+    {"var i: Longint; s: string;\n"
+     "function Both(var x: string; y: string): string; begin Result := Copy(x, Length(x), 1) + Copy(y, 1, 1) end;\n"
+     "procedure Grow(var t: string); var i: Longint; begin for i := 1 to 20 do if i > 0 then t := t + Both(t, s) end;\n"
+     "begin s := 'cd'; Grow(s); Writeln(s) end.",
+     0},
     {"var i: Longint; s: string;\n"
      "function At(k: Longint; x: string): string; begin Result := Copy(x, k, 1) end;\n"
      "begin s := 'abc'; for i := 1 to 30 do s := s + At(i, s); Writeln(s) end.",
