@@ -142,6 +142,20 @@ inline uint16_t SystemUnitWithStringList(void* id, script::TIfPasScript* e, cons
   return 0;
 }
 
+// A program run compiled and as the token walk under one setup: the same outcome, the setup named
+// where they differ.
+inline void ExpectTheTokenWalksOutcome(const std::string& text, RunSetup s) {
+  const std::string where = text + "\n depth " + std::to_string(s.maxDepth) + " stop at " + std::to_string(s.stopAt) +
+                            " code " + std::to_string(s.stopCode) + " quiet " + std::to_string(s.quiet) +
+                            (s.hooked ? "" : " no hook") + (s.event.empty() ? "" : " event " + s.event);
+  s.compiled = true;
+  const Outcome a = RunRecorded(text, s);
+  s.compiled = false;
+  s.tokensOnly = true;
+  const Outcome b = RunRecorded(text, s);
+  ExpectSameOutcome(a, b, where);
+}
+
 // A program of a table and the error code the token walk ends it with.
 struct TokenWalkCase {
   const char* text;
@@ -286,12 +300,13 @@ inline TLimitOutcome RunWithStringLimit(const std::string& text, int32_t limit, 
 // Each program compiled and as the token walk at each string limit, unhooked and hooked: the
 // same error, position and globals.
 template <size_t N>
-inline void ExpectTheTokenWalksResultAtStringLimits(const char* const (&texts)[N], std::initializer_list<int32_t> limits) {
+inline void ExpectTheTokenWalksResultAtStringLimits(const char* const (&texts)[N], std::initializer_list<int32_t> limits,
+                                                   script::TIfPasOnUses uses = StdLibSystemUnit) {
   for (const char* text : texts)
     for (const int32_t limit : limits)
       for (const bool hooked : {false, true}) {
-        const TLimitOutcome a = RunWithStringLimit(text, limit, true, hooked);
-        const TLimitOutcome b = RunWithStringLimit(text, limit, false, hooked);
+        const TLimitOutcome a = RunWithStringLimit(text, limit, true, hooked, uses);
+        const TLimitOutcome b = RunWithStringLimit(text, limit, false, hooked, uses);
         EXPECT_EQ(a.code, b.code) << text << " limit " << limit;
         EXPECT_EQ(a.position, b.position) << text << " limit " << limit;
         EXPECT_EQ(a.variables, b.variables) << text << " limit " << limit;

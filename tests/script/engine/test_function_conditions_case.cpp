@@ -20,18 +20,7 @@ namespace {
 using scripttest::Outcome;
 using scripttest::RunSetup;
 
-void ExpectSameBothWays(const std::string& text, RunSetup s) {
-  const std::string where = text + "\n depth " + std::to_string(s.maxDepth) + " stop at " +
-                            std::to_string(s.stopAt) + " code " + std::to_string(s.stopCode) + " quiet " +
-                            std::to_string(s.quiet) + (s.hooked ? "" : " no hook") +
-                            (s.event.empty() ? "" : " event " + s.event);
-  s.compiled = true;
-  const Outcome a = scripttest::RunRecorded(text, s);
-  s.compiled = false;
-  s.tokensOnly = true;
-  const Outcome b = scripttest::RunRecorded(text, s);
-  scripttest::ExpectSameOutcome(a, b, where);
-}
+void ExpectSameBothWays(const std::string& text, RunSetup s) { scripttest::ExpectTheTokenWalksOutcome(text, s); }
 
 constexpr int32_t kDeep = 2147483647;
 

@@ -149,27 +149,16 @@ TEST(DirectListCallsUnderHookEvents, GiveTheTokenWalksResult) {
   }
 }
 
-scripttest::TLimitOutcome RunListsWithStringLimit(const char* text, int32_t limit, bool compiled, bool hooked) {
-  return scripttest::RunWithStringLimit(text, limit, compiled, hooked, WithStringList);
-}
-
 TEST(DirectListCallsAtStringLimits, GiveTheTokenWalksResult) {
   // Texts put together from a list's items and given to it grow past the limit at different
   // passes; the limit is the argument's and the assignment's to raise, never the list's.
-  for (const char* text : {
-           LISTS "begin l := StringList.Create; s := 'ab'; for i := 1 to 40 do begin l.Add(s + l.GetItem(i - 2)); s := l.GetItem(i - 1) + 'c' end end.",
-           LISTS "begin l := StringList.Create; for i := 1 to 40 do l.Add(IntToStr(i * 977));\n"
-                 "  for i := 0 to l.Count - 1 do s := s + l.GetItem(i); n := Length(s) end.",
-           LISTS "begin l := StringList.Create; l.Add('xy'); for i := 1 to 30 do l.SetItem(0, l.GetItem(0) + l.GetItem(0)); t := l.GetItem(0) end.",
-       })
-    for (const int32_t limit : {1, 2, 5, 16, 33, 100, 1000})
-      for (const bool hooked : {false, true}) {
-        const scripttest::TLimitOutcome a = RunListsWithStringLimit(text, limit, true, hooked);
-        const scripttest::TLimitOutcome b = RunListsWithStringLimit(text, limit, false, hooked);
-        EXPECT_EQ(a.code, b.code) << text << " limit " << limit;
-        EXPECT_EQ(a.position, b.position) << text << " limit " << limit;
-        EXPECT_EQ(a.variables, b.variables) << text << " limit " << limit;
-      }
+  const char* const texts[] = {
+      LISTS "begin l := StringList.Create; s := 'ab'; for i := 1 to 40 do begin l.Add(s + l.GetItem(i - 2)); s := l.GetItem(i - 1) + 'c' end end.",
+      LISTS "begin l := StringList.Create; for i := 1 to 40 do l.Add(IntToStr(i * 977));\n"
+            "  for i := 0 to l.Count - 1 do s := s + l.GetItem(i); n := Length(s) end.",
+      LISTS "begin l := StringList.Create; l.Add('xy'); for i := 1 to 30 do l.SetItem(0, l.GetItem(0) + l.GetItem(0)); t := l.GetItem(0) end.",
+  };
+  scripttest::ExpectTheTokenWalksResultAtStringLimits(texts, {1, 2, 5, 16, 33, 100, 1000}, WithStringList);
 }
 
 }  // namespace

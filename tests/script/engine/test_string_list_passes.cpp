@@ -142,25 +142,14 @@ TEST(StringListPassesUnderHookEvents, GiveTheTokenWalksResult) {
   }
 }
 
-scripttest::TLimitOutcome RunListsWithStringLimit(const char* text, int32_t limit, bool compiled, bool hooked) {
-  return scripttest::RunWithStringLimit(text, limit, compiled, hooked, WithStringList);
-}
-
 TEST(StringListPassesAtStringLimits, GiveTheTokenWalksResult) {
   // Items as long as the limit allows, read back beside a text the loop grows past the limit.
-  for (const char* text : {
-           SL "begin l := StringList.Create; t := 'abcdefgh'; for i := 1 to 40 do begin l.Add(t); l.Add(IntToStr(i)); s := s + l.GetItem(i) end;\n"
-              "  for i := 0 to l.Count - 1 do n := n + Length(l.GetItem(i)) end.",
-           SL "begin l := StringList.Create; for i := 1 to 60 do begin t := t + 'xy'; l.Add(t); n := n + Length(l.GetItem(l.Count - 1)) end end.",
-       })
-    for (const int32_t limit : {1, 7, 8, 16, 33, 64, 120, 100000})
-      for (const bool hooked : {false, true}) {
-        const scripttest::TLimitOutcome a = RunListsWithStringLimit(text, limit, true, hooked);
-        const scripttest::TLimitOutcome b = RunListsWithStringLimit(text, limit, false, hooked);
-        EXPECT_EQ(a.code, b.code) << text << " limit " << limit;
-        EXPECT_EQ(a.position, b.position) << text << " limit " << limit;
-        EXPECT_EQ(a.variables, b.variables) << text << " limit " << limit;
-      }
+  const char* const texts[] = {
+      SL "begin l := StringList.Create; t := 'abcdefgh'; for i := 1 to 40 do begin l.Add(t); l.Add(IntToStr(i)); s := s + l.GetItem(i) end;\n"
+         "  for i := 0 to l.Count - 1 do n := n + Length(l.GetItem(i)) end.",
+      SL "begin l := StringList.Create; for i := 1 to 60 do begin t := t + 'xy'; l.Add(t); n := n + Length(l.GetItem(l.Count - 1)) end end.",
+  };
+  scripttest::ExpectTheTokenWalksResultAtStringLimits(texts, {1, 7, 8, 16, 33, 64, 120, 100000}, WithStringList);
 }
 
 }  // namespace
