@@ -32,6 +32,17 @@ constexpr size_t kMaxPrefix = 4;
 constexpr int kMaxNesting = 16;
 constexpr uint8_t kMaxTries = 3;
 constexpr size_t kMaxPooled = 4;
+// An operand's signs and nots applied leftmost first, as the general reader applies them; false
+// where one does not fit the value's type.
+template <class Operand>
+bool ApplyPrefixes(const Operand& o, TIfVariant* v) {
+  bool ok = true;
+  for (size_t k = 0; k < o.nPrefix; ++k) {
+    const TIfPasToken p = o.prefix[k];
+    ok = (p == CSTI_Minus ? DoMinus(v) : p == CSTII_not ? DoNot(v) : true) && ok;
+  }
+  return ok;
+}
 // Beyond those, the tables a routine calling itself leaves as its levels return: kept too, so
 // that the next descent finds its frames made.
 constexpr size_t kMaxDeeperPooled = 60;
@@ -3019,13 +3030,9 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
         TIfVariant* v = EvalOperand(k, locals, run.NewSlot(), target, own);
         if (!v) return false;
         run.Push(v, own);
-        for (size_t q = 0; q < k.nPrefix; ++q) {
-          const TIfPasToken p = k.prefix[q];
-          const bool ok = p == CSTI_Minus ? DoMinus(v) : p == CSTII_not ? DoNot(v) : true;
-          if (!ok) {
-            Parser.SetCurrentIndex(k.endIdx);
-            RunError(ETypeMismatch);
-          }
+        if (!ApplyPrefixes(k, v)) {
+          Parser.SetCurrentIndex(k.endIdx);
+          RunError(ETypeMismatch);
         }
       }
       Parser.SetCurrentIndex(e->endIdx);
@@ -3146,13 +3153,9 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
     TIfVariant* v = EvalOperand(o, locals, run.NewSlot(), target, own);
     if (!v) return false;
     run.Push(v, own);
-    for (size_t k = 0; k < o.nPrefix; ++k) {
-      const TIfPasToken p = o.prefix[k];
-      const bool ok = p == CSTI_Minus ? DoMinus(v) : p == CSTII_not ? DoNot(v) : true;
-      if (!ok) {
-        Parser.SetCurrentIndex(o.endIdx);
-        RunError(ETypeMismatch);
-      }
+    if (!ApplyPrefixes(o, v)) {
+      Parser.SetCurrentIndex(o.endIdx);
+      RunError(ETypeMismatch);
     }
   }
   Parser.SetCurrentIndex(e->endIdx);

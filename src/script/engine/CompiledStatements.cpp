@@ -3904,6 +3904,14 @@ struct TResolvedAssignment {
     text = nullptr;
     target = nullptr;
   }
+  // As ForgetValue, and no text, character or literal left bound either: for the forms that bind
+  // their own.
+  void ForgetParts() {
+    ForgetValue();
+    added = nullptr;
+    charSelector = nullptr;
+    literal.clear();
+  }
   // Elements of arrays read or written, where the tokens may fail: the pass runs the statement
   // checked (a number assignment by `checked`, an if statement's condition and its branches'
   // statements) and stops before it where it fails, with nothing of it done. Only statements
@@ -8464,10 +8472,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     const bool checked = f.edit == kEditStrSet;
     if (lcl != locals || (checked && (!failHere || ifNesting != 0 || tryNesting != 0))) return -1;
     if (plan.numbers.size() != f.numbers.size() || plan.numbers.empty()) return -1;
-    r.ForgetValue();
-    r.added = nullptr;
-    r.charSelector = nullptr;
-    r.literal.clear();
+    r.ForgetParts();
     // As the tokens bind the var parameter: a writable variable of its very type.
     TIfVariant* entry = SlotValue(f.targetLocal ? lcl : Variables, f.targetSlot);
     if (!entry || VarArgumentRefusal(entry, f.targetType, false) != 0) return -1;
@@ -8518,10 +8523,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
                                       TResolvedAssignment& r) -> int {
     const TArrayLengthForm& f = lp.form;
     if (lcl != locals || !failHere || ifNesting != 0 || tryNesting != 0 || !lp.length) return -1;
-    r.ForgetValue();
-    r.added = nullptr;
-    r.charSelector = nullptr;
-    r.literal.clear();
+    r.ForgetParts();
     // As the tokens bind the var parameter: a writable variable the parameter takes.
     TIfVariant* entry = SlotValue(f.targetLocal ? lcl : Variables, f.targetSlot);
     if (!entry || VarArgumentRefusal(entry, f.targetType, false) != 0) return -1;
@@ -8557,10 +8559,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (withList || lcl != locals || !failHere || ifNesting != 0 || tryNesting != 0) return 0;
     std::shared_ptr<TListStatement> made = ReadListStatement(e.idx, e.end, lcl);
     if (!made) return 0;
-    r.ForgetValue();
-    r.added = nullptr;
-    r.charSelector = nullptr;
-    r.literal.clear();
+    r.ForgetParts();
     if (made->target && made->targetGlobal) kept.globals.push_back(made->targetSlot);
     // The tokens' call enters a level for the name, one for each argument and the operations in
     // them: kept as far from the limit as a library call standing alone with that many.
