@@ -108,6 +108,14 @@ struct TIfPasScript::TCOperand {
   bool memberText = false;
   // kMember read from Name[index].Method (CompileElementMethodValue): the tokens read it whole.
   bool elementMember = false;
+  // Such a member without arguments (RunElementMember): the member's token, the array's
+  // element class, and the method last found for the class of the object met there.
+  int32_t memberIdx = -1;
+  TTypeRec* elementClass = nullptr;
+  TTypeRec* metClass = nullptr;
+  TProcedure* metMethod = nullptr;
+  TTypeRec* metResult = nullptr;
+  bool metFound = false;
   // kElement: an array variable's element, Name[index]; the variable local or global.
   bool elementLocal = false;
   // kRecordField: Name.Field of a record variable (local or global in `elementLocal`, its slot
@@ -832,10 +840,12 @@ bool TIfPasScript::CompileElementObjectField(TIfList* locals, TCOperand& o) {
 // this one ends: nothing after the member that would carry the reading on.
 bool TIfPasScript::CompileElementMethodValue(TCOperand& o, TTypeRec* et) {
   const std::string member = Parser.GetToken();
+  const int32_t memberIdx = Parser.CurrentIndex();
   TProcedure* m = nullptr;
   if (!GetClassProcedure(nullptr, et, member, false, m) || !m || m->Mode != 0 || ms2i(m->Decl) == 0) return false;
   Parser.Next();
-  if (Parser.CurrTokenID() == CSTI_OpenRound && !Parser.SkipBrackets()) return false;
+  const bool bare = Parser.CurrTokenID() != CSTI_OpenRound;
+  if (!bare && !Parser.SkipBrackets()) return false;
   const TIfPasToken after = Parser.CurrTokenID();
   if (after == CSTI_Period || after == CSTI_OpenBlock || after == CSTI_Dereference || after == CSTI_OpenRound ||
       after == CSTI_Assignment)
@@ -844,7 +854,102 @@ bool TIfPasScript::CompileElementMethodValue(TCOperand& o, TTypeRec* et) {
   o.memberText = false;
   o.elementMember = true;
   o.endIdx = Parser.CurrentIndex();
+  // Without brackets, the method may run without its tokens (RunElementMember).
+  o.memberIdx = bare ? memberIdx : -1;
+  o.elementClass = et;
   return true;
+}
+
+// Name[index].Method (a compiled element member without arguments) worked out without its
+// tokens where nothing of it can fail or differ: the index a LONGINT literal or variable in
+// range, the element a live object of the array's class or one derived from it, its method (the
+// one the general path finds for that object's class) one the native readers of REAL and text
+// functions take, and the levels and native stack the general path would enter well within
+// their limits. Anything else is left untouched to the tokens, which read it from its start.
+int TIfPasScript::RunElementMember(TCOperand& o, TIfList* locals, TIfVariant* slot, int32_t margin) {
+  if (o.memberIdx < 0 || !o.elementClass || !o.sub || !CompiledStatements || !ObjectPaths) return -1;
+  if (compiledWith_ && compiledWith_->Count() != 0) return -1;
+  const TCExpr* index = o.sub;
+  if (index->operands.size() != 1 || index->operands[0].nPrefix != 0) return -1;
+  const TCOperand& io = index->operands[0];
+  int32_t i = 0;
+  if (io.kind == TCOperand::kInt) {
+    i = io.ival;
+  } else if (io.kind == TCOperand::kLocal || io.kind == TCOperand::kGlobal) {
+    const TIfVariant* iv = GetVarLink(io.kind == TCOperand::kLocal ? VM_Get(locals, io.slot) : VM_Get(Variables, io.slot));
+    if (!iv || !iv->VType || iv->VType->Kind != CSV_SInt32) return -1;
+    i = iv->V.ts32;
+  } else {
+    return -1;
+  }
+  TIfVariant* arr = GetVarLink(o.elementLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
+  if (!arr || !arr->VType || arr->VType->Kind != CSV_Array) return -1;
+  TIfList* els = arr->Elements();
+  if (!els || i < 0 || static_cast<uint32_t>(i) >= els->Count()) return -1;
+  TIfVariant* ev = GetVarLink(static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(i))));
+  if (!ev || ev->VType != o.elementClass) return -1;
+  TCreatedClass* const inst = ev->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(ev->Link) : nullptr;
+  if (!inst || inst->Freed || !inst->Vars || !inst->ClassType) return -1;
+  if (!o.metFound || o.metClass != inst->ClassType) {
+    // The method as the general path finds it for this object's class: one no field of that
+    // name hides, with a result.
+    const int32_t saved = Parser.CurrentIndex();
+    Parser.SetCurrentIndex(o.memberIdx);
+    const std::string member = Parser.GetToken();
+    TIfVariant* field = nullptr;
+    TProcedure* m = nullptr;
+    if (GetClassVariable2(inst, ev->VType, member, false, field) ||
+        !GetClassProcedure(inst, ev->VType, member, false, m) || !m || m->Mode != 0 || ms2i(m->Decl) == 0)
+      m = nullptr;
+    TTypeRec* rt = m ? GetTypeLink(IntProcDefParam(*this, m->Decl, 0)) : nullptr;
+    Parser.SetCurrentIndex(saved);
+    if (Error.ErrorCode != 0) return -1;
+    o.metClass = inst->ClassType;
+    o.metMethod = rt ? m : nullptr;
+    o.metResult = rt;
+    o.metFound = true;
+  }
+  TProcedure* const m = o.metMethod;
+  if (!m) return -1;
+  // The levels the general path enters before the method's body (the operand's name, its
+  // index, the member and the call, and those of a call around it) are the caller's `margin`.
+  const int32_t kMargin = margin;
+  const uint16_t rk = o.metResult->Kind;
+  if (rk == CSV_Real || rk == CSV_Double || rk == CSV_Extended) {
+    long double value = 0;
+    if (RunRealMethod(inst, m, value, kMargin) != 1) return -1;
+    slot->VType = o.metResult;
+    if (rk == CSV_Extended) slot->V.textended = value;
+    else slot->V.tdouble = static_cast<double>(value);
+  } else if (rk == CSV_String || rk == CSV_Char) {
+    if (RunTextMethod(inst, m, o.metResult, slot, kMargin) != 1) return -1;
+  } else {
+    return -1;
+  }
+  innerBlock_ = false;
+  Parser.SetCurrentIndex(o.endIdx);
+  return 1;
+}
+
+// Length(Name[index].Method), the argument alone an element's member that RunElementMember
+// runs: the text's length, typed as the library's Length gives it. The argument's and the
+// call's levels are in the margin given to it; nothing else happens on the way.
+int TIfPasScript::RunLengthOfElementMember(TCOperand& o, TIfList* locals, TIfVariant* slot) {
+  if (o.args.size() != 1 || o.argByRef.size() != 1 || o.argByRef[0] || o.argStart.size() != 1) return -1;
+  TCExpr* a = o.args[0];
+  if (!a || a->operands.size() != 1) return -1;
+  TCOperand& m = a->operands[0];
+  if (m.nPrefix != 0 || m.kind != TCOperand::kMember || !m.elementMember || m.memberIdx < 0) return -1;
+  if (Error.ErrorCode != 0 || !DirectIsLength(DirectFunctionOf(o.proc))) return -1;
+  TIfVariant text;
+  if (RunElementMember(m, locals, &text, 12) != 1) return -1;
+  const uint16_t k = text.VType ? text.VType->Kind : CSV_NONE;
+  if (k != CSV_String && k != CSV_Char) return -1;
+  slot->VType = GetTypeLink(TypeOfRef(static_cast<uint32_t>(ms2i(o.proc->Decl))));
+  if (!slot->VType || slot->VType->Kind != CSV_SInt32) return -1;
+  slot->V.ts32 = k == CSV_String ? static_cast<int32_t>(text.Str.size()) : 1;
+  Parser.SetCurrentIndex(o.endIdx);
+  return 1;
 }
 
 // Name[index] on an array variable, one index and no selector after it: the index compiled as
@@ -1739,6 +1844,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     }
     case TCOperand::kMember: {
       if (o.elementMember) {
+        if (RunElementMember(o, locals, slot) == 1) return slot;
         Parser.SetCurrentIndex(o.startIdx);
         return readAsTokens();
       }
@@ -2148,6 +2254,7 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
   // The arguments as ReadParams reads them, then the procedure as DoProc runs it.
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
+  if (!asStatement && n == 1 && p->Mode == 1 && RunLengthOfElementMember(o, locals, slot) == 1) return slot;
   if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType &&
       (o.resultType->Kind == CSV_Real || o.resultType->Kind == CSV_Double || o.resultType->Kind == CSV_Extended) &&
       CompiledStatements && n <= 15 && !o.pureNever) {

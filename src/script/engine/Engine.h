@@ -1161,6 +1161,18 @@ class TIfPasScript {
   // elements are no objects (o left alone) or the field is one the numbers read; false else.
   bool CompileElementObjectField(TIfList* locals, TCOperand& o);
   bool CompileElementMethodValue(TCOperand& o, TTypeRec* et);
+  // Name[index].Method of a compiled operand run without its tokens (Compiled.cpp): the index a
+  // LONGINT literal or variable, the element a live object, its method without arguments one of
+  // REAL or text results the native readers take. 1 its value in `slot`, the parser after the
+  // operand; -1 nothing done, for the tokens to read it.
+  int RunElementMember(TCOperand& o, TIfList* locals, TIfVariant* slot, int32_t margin = 8);
+  // Length(Name[index].Method) as RunElementMember runs the member: 1 done, -1 nothing done.
+  int RunLengthOfElementMember(TCOperand& o, TIfList* locals, TIfVariant* slot);
+  // The method `m` without arguments of the live object `inst` run on a native frame, `margin`
+  // levels above Depth where the general path enters it: 1 its value, -1 nothing done
+  // (PureReals.cpp, PureStrings.cpp).
+  int RunRealMethod(TCreatedClass* inst, TProcedure* m, long double& out, int32_t margin);
+  int RunTextMethod(TCreatedClass* inst, TProcedure* m, TTypeRec* resultType, TIfVariant* slot, int32_t margin);
   // A library function's call run on its arguments where they lie (Compiled.cpp).
   TIfVariant* EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot);
   bool PureArgs(const TCOperand& o) const;

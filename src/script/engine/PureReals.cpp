@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "script/engine/Engine.h"
 #include "script/engine/ExpressionTokens.h"
 #include "script/engine/IfsUtl.h"
+#include "script/engine/Libraries.h"
 #include "script/engine/PureReading.h"
 
 namespace script {
@@ -57,6 +59,7 @@ enum TRCode : uint8_t {
   rCmp,     // a comparison of numbers or of BOOLEANs (cmp)
   rAnd,
   rOr,
+  rAbs,     // Abs(a), of any number: an EXTENDED
 };
 
 struct TRNode {
@@ -87,6 +90,11 @@ struct TRStmt {
   // The turns of the hook skipping each branch takes (SkipOne's at each begin of a single
   // statement): a loop's body skipped after its last iteration, an if's branch not run.
   uint32_t thenSkip = 0, elseSkip = 0;
+  // 6 case expr of: each arm's integer labels, its statement and the turns skipping it takes;
+  // an else branch in elsePart (hasElse, elseSkip).
+  std::vector<std::vector<int32_t>> labels;
+  std::vector<std::vector<TRStmt>> arms;
+  std::vector<uint32_t> armSkip;
 };
 
 struct TRFn {
@@ -100,6 +108,11 @@ struct TRFn {
   uint32_t nesting = 0;
   // Calls given up for their loops' length (kRMostPasses).
   mutable uint32_t longRuns = 0;
+  // A method: the fields of its object its body reads (their places among the object's
+  // variables and their letters), loaded into the slots from `fieldBase` on as a call starts.
+  std::vector<uint32_t> fieldAt;
+  std::vector<char> fieldTypes;
+  uint32_t fieldBase = 0;
 };
 
 // The passes of loops a call makes here at most: the general path runs a long loop's passes as
@@ -198,6 +211,7 @@ long double EvR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
     case rConst: return n.x;
     case rSlot: return f.x[n.v];
     case rNegR: return -AsR(x, n.a, f, r);
+    case rAbs: return RealAbs(AsR(x, n.a, f, r));
     case rArithR: {
       const long double l = AsR(x, n.a, f, r);
       const long double rv = AsR(x, n.b, f, r);
@@ -240,6 +254,7 @@ inline bool Store(const TRStmt& s, TRFrame& f, TRRun& r) {
 }
 
 bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r);
+bool RunCaseStatement(const TRStmt& s, TRFrame& f, TRRun& r);
 
 // A loop's body: one assignment run in place, anything else as a list.
 [[gnu::always_inline]] inline bool Body(const std::vector<TRStmt>& part, TRFrame& f, TRRun& r) {
@@ -273,6 +288,9 @@ bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r) {
       case 5:
         if (!RunForStatement(s, f.i, r, bound, pass, body)) return false;
         break;
+      case 6:
+        if (!RunCaseStatement(s, f, r)) return false;
+        break;
       default:
         r.fail = true;
         return false;
@@ -281,15 +299,49 @@ bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r) {
   return true;
 }
 
+// A case statement as CaseStatement runs it (no turn of its own): the selector, then at each arm
+// the turn at its labels, the arm run when it is the first that matched and skipped otherwise
+// (with the turns of skipping it); the else branch run when none matched, else skipped.
+bool RunCaseStatement(const TRStmt& s, TRFrame& f, TRRun& r) {
+  const int32_t sel = EvI(s.expr, s.expr.root, f, r);
+  if (r.fail) return false;
+  bool matched = false;
+  for (size_t k = 0; k < s.arms.size(); ++k) {
+    if (!TakeTurns(1, r)) return false;
+    bool hit = false;
+    for (const int32_t v : s.labels[k]) hit = hit || v == sel;
+    if (hit && !matched) {
+      if (!Exec(s.arms[k], f, r)) return false;
+    } else if (!TakeTurns(s.armSkip[k], r)) {
+      return false;
+    }
+    matched = matched || hit;
+  }
+  if (!s.hasElse) return true;
+  if (matched) return TakeTurns(s.elseSkip, r);
+  return Exec(s.elsePart, f, r);
+}
+
 // Reads a function's body from the tokens as the general path reads it; any token it does not
 // expect makes the function not one of these.
 class TRReader {
  public:
   // `typeAt`: whether a name at a token names a type there, as the compiled form looks it up.
   using TTypeAt = std::function<bool(int32_t, const std::string&)>;
-  TRReader(TIfPasScript& e, const std::vector<TIFToken>& tokens, TTypeAt typeAt)
-      : e_(e), t_(tokens), typeAt_(std::move(typeAt)) {}
+  // `procAt`: the procedure a name at a token names there (Abs and Pi read); none, no function.
+  using TProcAt = std::function<int32_t(int32_t, const std::string&)>;
+  TRReader(TIfPasScript& e, const std::vector<TIFToken>& tokens, TTypeAt typeAt, TProcAt procAt = nullptr)
+      : e_(e), t_(tokens), typeAt_(std::move(typeAt)), procAt_(std::move(procAt)) {}
   std::unique_ptr<TRFn> Make(TProcedure* proc);
+  // Inside a method's body: what a name at a token is among the members of its object, as the
+  // token walk's with list on SELF finds it before anything else: -1 no member; -2 a member not
+  // read here; else a LONGINT, BOOLEAN, REAL, DOUBLE or EXTENDED field's place among the
+  // object's variables, its letter in `type`.
+  using TFieldAt = std::function<int(int32_t, const std::string&, char&)>;
+  // The method `proc` of a REAL, DOUBLE or EXTENDED result read for objects whose members
+  // `fieldAt` finds; nil where it is not one of these for them.
+  std::unique_ptr<TRFn> MakeMethod(TProcedure* proc, TFieldAt fieldAt);
+  static char LetterOf(const TTypeRec* t) { return TypeOf(t); }
 
  private:
   TIfPasToken Kind(int32_t i) const { return TokenKindAt(t_, i); }
@@ -310,6 +362,11 @@ class TRReader {
   bool Statement(std::vector<TRStmt>& list, int32_t& p, uint32_t level);
   bool Block(std::vector<TRStmt>& list, int32_t& p, uint32_t level);
   bool Branch(std::vector<TRStmt>& part, int32_t& p, uint32_t& skip, uint32_t level);
+  bool CaseStmt(TRStmt& s, int32_t& p, uint32_t level);
+  // A library function of numbers named at p (Abs with its argument, Pi alone), p after it.
+  bool LibraryCall(TRExpr& x, int32_t& p, const std::string& name, int16_t& node, char& type, int depth);
+  // Whether a name at `p` is a member of the method's object, or SELF: not a name of the frame.
+  bool Member(int32_t p) const { return method_ && MethodMemberAt(t_, p, fieldAt_); }
   int16_t Add(TRExpr& x, TRNode n) {
     x.nodes.push_back(n);
     return static_cast<int16_t>(x.nodes.size() - 1);
@@ -319,12 +376,126 @@ class TRReader {
   TIfPasScript& e_;
   const std::vector<TIFToken>& t_;
   TTypeAt typeAt_;
+  TProcAt procAt_;
   std::vector<std::string> names_;
   std::vector<char> types_;
   std::vector<uint32_t> loopVars_;  // the for loops' variables around the statement read now
   uint32_t levels_ = 0;
   uint32_t nesting_ = 0;
+  // A method's body is read now: its object's members found by fieldAt_, the fields it reads
+  // (their places and letters) in the slots after names_.
+  TFieldAt fieldAt_;
+  bool method_ = false;
+  std::vector<uint32_t> fieldPlaces_;
+  std::vector<char> fieldLetters_;
 };
+
+std::unique_ptr<TRFn> TRReader::MakeMethod(TProcedure* proc, TFieldAt fieldAt) {
+  // A script method of the main text (as CallMethod runs it), its head as a function's.
+  if (!proc || proc->Mode != 0 || !proc->ClassType || (proc->Owner && proc->Owner != &e_) || proc->Entry < 0)
+    return nullptr;
+  const char resultType = TypeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, 0)));
+  if (resultType != 'D' && resultType != 'X') return nullptr;
+  const int32_t n = ReadParameterSlots(e_, proc, kRMaxParams, [](const TTypeRec* t) -> char {
+    return Number(TypeOf(t)) ? TypeOf(t) : 0;
+  }, resultType, names_, types_);
+  if (n < 0) return nullptr;
+  int32_t p = BodyEntry(e_, proc);
+  if (Kind(p) == CSTII_var && !ReadVarGroups(e_, t_, ++p, kRMaxSlots, true, TypeOf, names_, types_)) return nullptr;
+  if (Kind(p) != CSTII_begin) return nullptr;
+  // SELF stands first in the method's frame: a parameter or variable of that name is not one
+  // this reader finds as the general path would.
+  for (const std::string& name : names_)
+    if (name == "SELF") return nullptr;
+  fieldAt_ = std::move(fieldAt);
+  method_ = true;
+  std::unique_ptr<TRFn> fn = ReadFunctionBody<TRFn>(
+      t_, n, p, [&](std::vector<TRStmt>& body, int32_t& at) { return Block(body, at, 0); }, names_, types_, levels_,
+      nesting_);
+  method_ = false;
+  if (!fn || fn->slots + fieldPlaces_.size() > kRMaxSlots) return nullptr;
+  fn->fieldAt = std::move(fieldPlaces_);
+  fn->fieldTypes = std::move(fieldLetters_);
+  fn->fieldBase = fn->slots;
+  return fn;
+}
+
+// `case selector of` arms of integer literal labels, each `labels: statement` ended by ; or by
+// what follows, an optional `else statement [;]`, then `end`, as CaseStatement reads them; a
+// LONGINT selector. An arm's statement at RunBegin's level below, as an if's branch.
+bool TRReader::CaseStmt(TRStmt& s, int32_t& p, uint32_t level) {
+  s.kind = 6;
+  ++p;
+  if (!Expr(s.expr, p, CSTII_of, 'X', 0) || s.expr.type != 'I' || Kind(p) != CSTII_of) return false;
+  ++p;
+  // break, continue and exit are not read by these frames; CaseStatement takes them apart.
+  const auto plain = [&](int32_t at) {
+    const TIfPasToken k = Kind(at);
+    return k != CSTII_break && k != CSTII_Continue && k != CSTII_exit && k != CSTII_case;
+  };
+  while (Kind(p) != CSTII_end) {
+    if (Kind(p) == CSTII_else) {
+      ++p;
+      s.hasElse = true;
+      if (!plain(p) || !Branch(s.elsePart, p, s.elseSkip, level) || Kind(p) == CSTII_else) return false;
+      if (Kind(p) == CSTI_SemiColon) ++p;
+      if (Kind(p) != CSTII_end) return false;
+      break;
+    }
+    if (s.arms.size() >= 64) return false;
+    std::vector<int32_t> values;
+    const int32_t colon = IntegerLabels(t_, p, values);
+    if (colon < 0) return false;
+    p = colon + 1;
+    std::vector<TRStmt> part;
+    uint32_t skip = 0;
+    if (!plain(p) || !Branch(part, p, skip, level)) return false;
+    s.labels.push_back(std::move(values));
+    s.arms.push_back(std::move(part));
+    s.armSkip.push_back(skip);
+    if (Kind(p) == CSTI_SemiColon) ++p;
+    else if (Kind(p) != CSTII_end && Kind(p) != CSTII_else) return false;
+  }
+  if (s.arms.empty() || Kind(p) != CSTII_end) return false;
+  ++p;
+  return true;
+}
+
+bool TRReader::LibraryCall(TRExpr& x, int32_t& p, const std::string& name, int16_t& node, char& type, int depth) {
+  if (!procAt_) return false;
+  const int32_t pi = procAt_(p, name);
+  if (pi < 0) return false;
+  const TDirectFunction fn = DirectFunctionOf(PM_Get(e_.Procedures, static_cast<uint32_t>(pi)));
+  if (!fn) return false;
+  long double constant = 0;
+  if (DirectConstantOf(fn, constant)) {
+    // Pi named alone: its EXTENDED value.
+    if (Kind(p + 1) == CSTI_OpenRound) return false;
+    TRNode n;
+    n.code = rConst;
+    n.type = 'X';
+    n.x = constant;
+    node = Add(x, n);
+    type = 'X';
+    ++p;
+    return true;
+  }
+  if (DirectRealToRealOf(fn) != &RealAbs || Kind(p + 1) != CSTI_OpenRound) return false;
+  // Abs(argument): the argument given to its EXTENDED parameter, the value's magnitude an
+  // EXTENDED. A real literal in the argument is not read (its type would be the parameter's).
+  nesting_ = std::max(nesting_, static_cast<uint32_t>(depth + 1));
+  p += 2;
+  TRExpr sub;
+  if (!Expr(sub, p, CSTI_CloseRound, 0, depth + 1) || Kind(p) != CSTI_CloseRound || !Number(sub.type)) return false;
+  ++p;
+  TRNode n;
+  n.code = rAbs;
+  n.type = 'X';
+  n.a = AppendNodes(x.nodes, sub.nodes, sub.root);
+  node = Add(x, n);
+  type = 'X';
+  return static_cast<int32_t>(x.nodes.size()) < kRMaxNodes;
+}
 
 std::unique_ptr<TRFn> TRReader::Make(TProcedure* proc) {
   // A real result, number parameters, and variables of numbers and BOOLEANs.
@@ -389,9 +560,18 @@ bool TRReader::Statement(std::vector<TRStmt>& list, int32_t& p, uint32_t level) 
       if (!ReadWhileStatement(t_, p, s, expr, branch)) return false;
       break;
     case CSTII_for:
+      // ForStatement finds its variable in the frame, where the body would find a member of
+      // that name: left to the general path.
+      if (Kind(p + 1) == CSTI_Identifier && Member(p + 1)) return false;
       if (!ReadForStatement(t_, p, s, names_, types_, loopVars_, expr, branch)) return false;
       break;
+    case CSTII_case:
+      levels_ = std::max(levels_, level + 1);
+      if (!CaseStmt(s, p, level)) return false;
+      break;
     case CSTI_Identifier: {
+      // A member of a method's object is written through it: left to the general path.
+      if (Member(p)) return false;
       if (!ReadStoreHead(t_, p, s, names_, types_, loopVars_)) return false;
       // A real literal takes the target's type where that is REAL, DOUBLE or EXTENDED.
       const char lit = s.slotType == 'D' || s.slotType == 'X' ? s.slotType : 'X';
@@ -501,6 +681,7 @@ bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char li
     return true;
   }
   if (k == CSTI_Real) {
+    if (!lit) return false;
     TRNode n;
     n.code = rConst;
     n.type = lit;
@@ -522,6 +703,32 @@ bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char li
   }
   if (k != CSTI_Identifier) return false;
   const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
+  if (method_) {
+    // In a method's body the with list on SELF first: its object's fields of number and
+    // BOOLEAN types read, any other member left to the general path; SELF itself too.
+    if (name == "SELF") return false;
+    char ft = 0;
+    const int place = fieldAt_(p, t_[static_cast<size_t>(p)].Text, ft);
+    if (place == -2) return false;
+    if (place >= 0) {
+      if (Kind(p + 1) == CSTI_OpenRound || Kind(p + 1) == CSTI_OpenBlock || Kind(p + 1) == CSTI_Period) return false;
+      size_t j = 0;
+      while (j < fieldPlaces_.size() && fieldPlaces_[j] != static_cast<uint32_t>(place)) ++j;
+      if (j == fieldPlaces_.size()) {
+        if (names_.size() + j + 1 > kRMaxSlots) return false;
+        fieldPlaces_.push_back(static_cast<uint32_t>(place));
+        fieldLetters_.push_back(ft);
+      }
+      TRNode n;
+      n.code = rSlot;
+      n.v = static_cast<int32_t>(names_.size() + j);
+      n.type = ft;
+      node = Add(x, n);
+      type = ft;
+      ++p;
+      return true;
+    }
+  }
   // As CompileOperand looks a name up: types (casts) first, then the frame, then globals.
   if (typeAt_(p, name)) return false;
   if (const int slot = FindSlot(name); slot >= 0) {
@@ -548,7 +755,9 @@ bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char li
     ++p;
     return true;
   }
-  return false;
+  if (VM_Find(e_.Variables, name) >= 0) return false;
+  // Then functions: Abs and Pi of the library.
+  return LibraryCall(x, p, name, node, type, depth);
 }
 
 }  // namespace
@@ -558,6 +767,14 @@ struct TIfPasScript::TRealStore {
   std::unordered_map<const TProcedure*, std::unique_ptr<TRFn>> fns;  // nil: not one of these
   const TProcedure* lastProc = nullptr;
   const TRFn* lastFn = nullptr;
+  // Methods read for objects of one class each (their fields' places are that class's), nil
+  // where one is not of these for it: all let go once what they were read from changed.
+  TReadStamp methodStamp;
+  std::map<std::pair<const TProcedure*, const TTypeRec*>, std::unique_ptr<TRFn>> methods;
+  // The method last asked for, and the class it was read for (a loop asks the same again).
+  const TProcedure* lastMethod = nullptr;
+  const TTypeRec* lastClass = nullptr;
+  const TRFn* lastMethodFn = nullptr;
 };
 
 void TIfPasScript::TRealStoreFree::operator()(TRealStore* s) const { delete s; }
@@ -574,8 +791,9 @@ int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, con
     st = realPure_.get();
   }
   const TRFn* fn = StoredFunction(*this, *st, proc, [&] {
-    TRReader reader(*this, Parser.Tokens(),
-                    [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); });
+    TRReader reader(
+        *this, Parser.Tokens(), [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
+        [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
     return reader.Make(proc);
   });
   if (!fn || fn->longRuns >= kRLongRuns) return -3;
@@ -604,6 +822,98 @@ int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, con
   for (uint32_t k = fn->params; k < fn->slots; ++k) {
     frame.i[k] = 0;
     frame.x[k] = 0;
+  }
+  if (!Exec(fn->body, frame, r) || r.fail) {
+    if (r.tooLong) ++fn->longRuns;
+    return -1;
+  }
+  if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
+  out = frame.x[fn->params];
+  return 1;
+}
+
+int TIfPasScript::RunRealMethod(TCreatedClass* inst, TProcedure* m, long double& out, int32_t margin) {
+  // As RunRealPureCall asks, for a method without arguments of an object found by the caller
+  // (live, its method resolved for its class as the general path resolves it).
+  if (!CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || !inst || !m || Error.ErrorCode != 0 ||
+      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
+    return -1;
+  TRealStore* st = realPure_.get();
+  if (!st) {
+    realPure_.reset(new TRealStore());
+    st = realPure_.get();
+  }
+  if (!StampHolds(*this, st->methodStamp)) {
+    st->methods.clear();
+    st->lastMethod = nullptr;
+    st->lastClass = nullptr;
+    st->lastMethodFn = nullptr;
+  }
+  if (m != st->lastMethod || inst->ClassType != st->lastClass) {
+    const auto key = std::make_pair(static_cast<const TProcedure*>(m), static_cast<const TTypeRec*>(inst->ClassType));
+    auto made = st->methods.find(key);
+    if (made == st->methods.end()) {
+      const int32_t saved = Parser.CurrentIndex();
+      TTypeRec* const selfType = m->ClassType;
+      TRReader reader(
+          *this, Parser.Tokens(), [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
+          [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
+      std::unique_ptr<TRFn> read = reader.MakeMethod(m, [&](int32_t at, const std::string& name, char& type) {
+        return SelfFieldAt(*this, inst, selfType, at, name, type, TRReader::LetterOf);
+      });
+      Parser.SetCurrentIndex(saved);
+      made = st->methods.emplace(key, std::move(read)).first;
+    }
+    st->lastMethod = m;
+    st->lastClass = inst->ClassType;
+    st->lastMethodFn = made->second.get();
+  }
+  const TRFn* fn = st->lastMethodFn;
+  if (!fn || fn->params != 0 || fn->longRuns >= kRLongRuns) return -1;
+  // Well within the nesting limit and the native stack at every level the general path would
+  // enter (the caller's `margin` for the levels before the call, then the body's).
+  if (static_cast<int64_t>(Depth) + margin + 1 + fn->levels + fn->nesting + 2 > MaxDepth) return -1;
+  char here;
+  if (&here < stackLimit_ + 262144 + 32768 + (fn->levels + fn->nesting + 8) * kRStackPerLevel) return -1;
+  TRRun r;
+  if (OnRunLine) {
+    r.hooked = true;
+    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
+    if (r.cap == 0) return -1;
+  }
+  TRFrame frame;
+  // A new RESULT and the var section's variables as it makes them.
+  for (uint32_t k = 0; k < fn->slots; ++k) {
+    frame.i[k] = 0;
+    frame.x[k] = 0;
+  }
+  // The fields the body reads, loaded as the call starts: nothing in the run can change them
+  // (it writes none, calls only Abs and Pi and never asks the hook).
+  for (size_t j = 0; j < fn->fieldAt.size(); ++j) {
+    const TIfVariant* v = VM_Get(inst->Vars, fn->fieldAt[j]);
+    if (!v || v != GetVarLink(const_cast<TIfVariant*>(v)) || !v->VType) return -1;
+    const uint32_t k = fn->fieldBase + static_cast<uint32_t>(j);
+    const uint16_t kind = v->VType->Kind;
+    switch (fn->fieldTypes[j]) {
+      case 'I':
+        if (kind != CSV_SInt32) return -1;
+        frame.i[k] = v->V.ts32;
+        break;
+      case 'B':
+        if (kind != CSV_Bool || v->V.tbool > 1) return -1;
+        frame.i[k] = v->V.tbool;
+        break;
+      case 'D':
+        if (kind != CSV_Real && kind != CSV_Double) return -1;
+        frame.x[k] = v->V.tdouble;
+        break;
+      case 'X':
+        if (kind != CSV_Extended) return -1;
+        frame.x[k] = v->V.textended;
+        break;
+      default: return -1;
+    }
   }
   if (!Exec(fn->body, frame, r) || r.fail) {
     if (r.tooLong) ++fn->longRuns;

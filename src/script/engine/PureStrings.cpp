@@ -143,6 +143,11 @@ struct TSStmt {
   std::vector<TSTextLeaf> parts;
   // expr and expr2 as quick forms, where they have one.
   TSQuick quick, quick2;
+  // 7 case expr of: each arm's integer labels, its statement and the turns skipping it takes;
+  // an else branch in elsePart (hasElse, elseSkip).
+  std::vector<std::vector<int32_t>> labels;
+  std::vector<std::vector<TSStmt>> arms;
+  std::vector<uint32_t> armSkip;
 };
 
 struct TSFn {
@@ -189,6 +194,7 @@ uint32_t WrittenTexts(const std::vector<TSStmt>& list, uint32_t params) {
   for (const TSStmt& st : list) {
     if (st.kind == 0 && st.slotType == 'S' && st.slot < params) bits |= 1u << st.slot;
     bits |= WrittenTexts(st.thenPart, params) | WrittenTexts(st.elsePart, params);
+    for (const std::vector<TSStmt>& arm : st.arms) bits |= WrittenTexts(arm, params);
   }
   return bits;
 }
@@ -598,6 +604,7 @@ bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
 }
 
 bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r);
+bool RunCaseStatement(const TSStmt& s, TSFrame& f, TSRun& r);
 
 // A branch of one assignment run in place, any other as a list.
 [[gnu::always_inline]] inline bool Branch(const std::vector<TSStmt>& part, TSFrame& f, TSRun& r) {
@@ -658,12 +665,38 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
           if (c != 0) break;
         }
         break;
+      case 7:
+        if (!RunCaseStatement(s, f, r)) return false;
+        break;
       default:
         r.fail = true;
         return false;
     }
   }
   return true;
+}
+
+// A case statement as CaseStatement runs it (no turn of its own): the selector, then at each arm
+// the turn at its labels, the arm run when it is the first that matched and skipped otherwise
+// (with the turns of skipping it); the else branch run when none matched, else skipped.
+bool RunCaseStatement(const TSStmt& s, TSFrame& f, TSRun& r) {
+  const int32_t sel = EvI(s.expr, s.expr.root, f, r);
+  if (r.fail) return false;
+  bool matched = false;
+  for (size_t k = 0; k < s.arms.size(); ++k) {
+    if (!TakeTurns(1, r)) return false;
+    bool hit = false;
+    for (const int32_t v : s.labels[k]) hit = hit || v == sel;
+    if (hit && !matched) {
+      if (!Branch(s.arms[k], f, r)) return false;
+    } else if (!TakeTurns(s.armSkip[k], r)) {
+      return false;
+    }
+    matched = matched || hit;
+  }
+  if (!s.hasElse) return true;
+  if (matched) return TakeTurns(s.elseSkip, r);
+  return Branch(s.elsePart, f, r);
 }
 
 // The letter of a slot's or a field's type as the text reader holds it (STRING, CHAR, LONGINT,
@@ -856,6 +889,46 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
       }
       ++p;
       if (!Expr(s.expr, p, CSTI_SemiColon, 0) || s.expr.type != 'B') return false;
+      break;
+    }
+    case CSTII_case: {
+      // case selector of arms of integer literal labels [else statement] end, as CaseStatement
+      // reads it; a LONGINT selector; each arm's statement at RunBegin's level below, as an if's
+      // branch. break, continue, exit and another case in an arm are left to the general path.
+      s.kind = 7;
+      levels_ = std::max(levels_, level + 1);
+      ++p;
+      if (!Expr(s.expr, p, CSTII_of, 0) || s.expr.type != 'I' || Kind(p) != CSTII_of) return false;
+      ++p;
+      const auto plain = [&](int32_t at) {
+        const TIfPasToken k = Kind(at);
+        return k != CSTII_break && k != CSTII_Continue && k != CSTII_exit && k != CSTII_case;
+      };
+      while (Kind(p) != CSTII_end) {
+        if (Kind(p) == CSTII_else) {
+          ++p;
+          s.hasElse = true;
+          if (!plain(p) || !Branch(s.elsePart, p, s.elseSkip, level) || Kind(p) == CSTII_else) return false;
+          if (Kind(p) == CSTI_SemiColon) ++p;
+          if (Kind(p) != CSTII_end) return false;
+          break;
+        }
+        if (s.arms.size() >= 64) return false;
+        std::vector<int32_t> values;
+        const int32_t colon = IntegerLabels(t_, p, values);
+        if (colon < 0) return false;
+        p = colon + 1;
+        std::vector<TSStmt> part;
+        uint32_t skip = 0;
+        if (!plain(p) || !Branch(part, p, skip, level)) return false;
+        s.labels.push_back(std::move(values));
+        s.arms.push_back(std::move(part));
+        s.armSkip.push_back(skip);
+        if (Kind(p) == CSTI_SemiColon) ++p;
+        else if (Kind(p) != CSTII_end && Kind(p) != CSTII_else) return false;
+      }
+      if (s.arms.empty() || Kind(p) != CSTII_end) return false;
+      ++p;
       break;
     }
     case CSTII_exit: {
@@ -1344,9 +1417,16 @@ struct TIfPasScript::TTextStore {
   std::map<std::tuple<const TSFn*, const TTypeRec*, const TTypeRec*>, std::unique_ptr<TTextMemberPass>> passes;
   std::vector<std::unique_ptr<TSFn>> retiredFns;
   std::vector<std::unique_ptr<TTextMemberPass>> retiredPasses;
+  // The method RunTextMethod last asked for, and the class it was read for.
+  const TProcedure* lastMethod = nullptr;
+  const TTypeRec* lastClass = nullptr;
+  const TSFn* lastMethodFn = nullptr;
   // The methods and sites let go (kept aside) where the tables or the tokens changed.
   void MethodsStand(TIfPasScript& e) {
     if (StampHolds(e, methodStamp)) return;
+    lastMethod = nullptr;
+    lastClass = nullptr;
+    lastMethodFn = nullptr;
     for (auto& m : methods) retiredFns.push_back(std::move(m.second));
     for (auto& h : passes) retiredPasses.push_back(std::move(h.second));
     methods.clear();
@@ -1855,6 +1935,60 @@ bool TIfPasScript::RunTextMemberInPass(const void* handle, const TIfVariant* obj
   };
   const auto load = [&](TSFrame& f) { return LoadFields(fn, inst, f); };
   return RunOnFrame(fn, st->frame, st->busy, ints, texts, r, take, load, outInt, outText);
+}
+
+int TIfPasScript::RunTextMethod(TCreatedClass* inst, TProcedure* m, TTypeRec* resultType, TIfVariant* slot,
+                                int32_t margin) {
+  // As RunTextMember asks, for a method without arguments of an object found by the caller
+  // (live, its method resolved for its class as the general path resolves it).
+  char here;
+  if (!CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || !inst || !m || !resultType ||
+      Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
+      !stackLimit_ || &here < stackLimit_ + 262144 + 32768 || Depth < 1 || RetiredCount() != 0 ||
+      !parkedObjects_.empty())
+    return -1;
+  if (resultType->Kind != CSV_String && resultType->Kind != CSV_Char) return -1;
+  if (!textPure_) textPure_.reset(new TTextStore());
+  TTextStore* st = textPure_.get();
+  if (st->busy) return -1;
+  st->MethodsStand(*this);
+  if (m != st->lastMethod || inst->ClassType != st->lastClass) {
+    const auto key = std::make_pair(static_cast<const TProcedure*>(m), static_cast<const TTypeRec*>(inst->ClassType));
+    auto made = st->methods.find(key);
+    if (made == st->methods.end()) {
+      const int32_t saved = Parser.CurrentIndex();
+      TTypeRec* const selfType = m->ClassType;
+      TSReader reader(
+          *this, Parser.Tokens(), [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
+          [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
+      std::unique_ptr<TSFn> read = reader.MakeMethod(m, [&](int32_t at, const std::string& name, char& type) {
+        return SelfFieldAt(*this, inst, selfType, at, name, type, FieldLetter);
+      });
+      if (read) read->writtenTexts = WrittenTexts(read->body, read->params);
+      Parser.SetCurrentIndex(saved);
+      made = st->methods.emplace(key, std::move(read)).first;
+    }
+    st->lastMethod = m;
+    st->lastClass = inst->ClassType;
+    st->lastMethodFn = made->second.get();
+  }
+  const TSFn* fn = st->lastMethodFn;
+  if (!fn || fn->params != 0 || fn->types[fn->params] != (resultType->Kind == CSV_String ? 'S' : 'C')) return -1;
+  // Well within the nesting limit and the native stack at every level the general path would
+  // enter (the caller's `margin` for the levels before the call, then the body's).
+  if (static_cast<int64_t>(Depth) + margin + 1 + fn->levels + fn->nesting + 2 > MaxDepth) return -1;
+  if (&here < stackLimit_ + 262144 + 32768 + (fn->levels + fn->nesting + 8) * kSStackPerLevel) return -1;
+  const auto load = [&](TSFrame& f) { return LoadFields(*fn, inst, f); };
+  TSRun r;
+  if (!ReadyRun(*this, r)) return -1;
+  const auto take = [&](uint64_t turns) { return TakeQuiet(static_cast<uint32_t>(turns)); };
+  int32_t outInt = 0;
+  std::string outText;
+  if (!RunOnFrame(*fn, st->frame, st->busy, nullptr, nullptr, r, take, load, outInt, outText)) return -1;
+  slot->VType = resultType;
+  if (resultType->Kind == CSV_String) slot->Str.swap(outText);
+  else slot->V.tchar = static_cast<char>(outInt);
+  return 1;
 }
 
 }  // namespace script
