@@ -3881,6 +3881,9 @@ struct TResolvedAssignment {
   // a character variable's (`charSelector`) or a direct call's value (calls[0]).
   // kFormCharCall: the character target given the direct call's character (calls[0]).
   const char* charSelector = nullptr;
+  // kFormTextEdit's StrSet whose character StrGet reads from a variable's text: that text, the
+  // index the last of `thenPart` (nil for any other character).
+  const std::string* charOf = nullptr;
   std::vector<uint8_t> charChoice;
   // The nodes as handlers (PrepareFast): their root, nil where they do not take the program;
   // for a number assignment, what runs it.
@@ -6553,6 +6556,32 @@ inline int32_t TextEditNumber(TResolvedAssignment& a, TIfList* locals, TIfList* 
   return RootValue(a, c);
 }
 
+// StrSet's character read by StrGet from a variable (TTextEditForm's sourceKind 3 or 4) resolved
+// into `r.charOf`: false where the tokens would not bind the variable to StrGet's var parameter
+// (not writable, not of its type) or it holds no text. A global's slot goes to `keptGlobals`,
+// checked again as still writable where the passes are entered again.
+bool ResolveStrGetSource(const TTextEditForm& f, TIfList* lcl, TIfList* variables, TResolvedAssignment& r,
+                         std::vector<uint32_t>& keptGlobals) {
+  TIfVariant* entry = SlotValue(f.sourceKind == 3 ? lcl : variables, f.sourceSlot);
+  if (!entry || !f.sourceType || VarArgumentRefusal(entry, f.sourceType, false) != 0) return false;
+  TIfVariant* sv = GetVarLink(entry);
+  if (!sv || !sv->VType || sv->VType->Kind != CSV_String) return false;
+  if (f.sourceKind == 4) keptGlobals.push_back(f.sourceSlot);
+  r.charOf = &sv->Str;
+  return true;
+}
+
+// StrSet(StrGet(v, j), first, s) as kFormTextEdit makes it: false, nothing done, where either
+// index lies outside its text (the tokens then raise StrGet's or StrSet's error). The character
+// is read before anything is written, v may be s.
+bool SetCharReadByStrGet(TResolvedAssignment& r, int32_t first, TIfList* locals, TIfList* variables,
+                         TIfPasScript* engine) {
+  const int32_t at = TextEditNumber(r.thenPart.back(), locals, variables, engine);
+  if (at < 1 || static_cast<size_t>(at) > r.charOf->size()) return false;
+  const char c = (*r.charOf)[static_cast<size_t>(at) - 1];
+  return SetCharOfText(*r.text, c, first);
+}
+
 // kFormTextEdit as a pass makes it, the library's own edit: false, nothing done, where StrSet's
 // index lies outside the text (or Insert's text would pass the limit, which the passes' bound
 // on growing texts keeps them from).
@@ -6571,6 +6600,7 @@ bool TextEditDone(TResolvedAssignment& r, TIfList* locals, TIfList* variables, T
       return InsertIntoText(*r.text, r.added ? std::string_view(*r.added) : std::string_view(r.literal), first,
                             engine->MaxStringLength);
     default:
+      if (r.charOf) return SetCharReadByStrGet(r, first, locals, variables, engine);
       return SetCharOfText(*r.text, r.charSelector ? *r.charSelector : r.literal[0], first);
   }
 }
@@ -8467,6 +8497,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     r.ForgetValue();
     r.added = nullptr;
     r.charSelector = nullptr;
+    r.charOf = nullptr;
     r.literal.clear();
     // As the tokens bind the var parameter: a writable variable of its very type.
     TIfVariant* entry = SlotValue(f.targetLocal ? lcl : Variables, f.targetSlot);
@@ -8487,7 +8518,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!a.scriptPtrs.empty() || a.call || a.mayFail) return -1;
       levels = std::max<uint16_t>(levels, static_cast<uint16_t>(p->nesting + 1));
     }
-    if (f.edit != kEditDelete) {
+    if (f.sourceKind == 3 || f.sourceKind == 4) {
+      if (!ResolveStrGetSource(f, lcl, Variables, r, kept.globals)) return -1;
+      ++levels;  // StrGet's call a level inside StrSet's arguments
+    } else if (f.edit != kEditDelete) {
       if (f.sourceKind == 0) {
         if (f.edit == kEditStrSet && f.literal.size() != 1) return -1;
         r.literal = f.literal;
