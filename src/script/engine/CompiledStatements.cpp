@@ -347,6 +347,19 @@ int32_t SkippedBlockEnd(const std::vector<TIFToken>& tokens, int32_t p) {
   return -1;
 }
 
+// Whether the routine body whose begin stands at `begin` holds a while, for or repeat loop.
+bool BodyHoldsLoop(const std::vector<TIFToken>& tokens, int32_t begin) {
+  if (begin < 0 || static_cast<size_t>(begin) >= tokens.size() || tokens[static_cast<size_t>(begin)].Kind != CSTII_begin)
+    return false;
+  const int32_t end = SkippedBlockEnd(tokens, begin);
+  if (end < 0) return false;
+  for (int32_t k = begin + 1; k < end; ++k) {
+    const TIfPasToken t = tokens[static_cast<size_t>(k)].Kind;
+    if (t == CSTII_while || t == CSTII_for || t == CSTII_repeat) return true;
+  }
+  return false;
+}
+
 // One scan of what SkipOne passes over from `p`: where it stops and the hook calls it makes
 // there (one at each compound statement it meets at its own level); End is -1 where it would
 // fail.
@@ -7653,6 +7666,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // letter of its result's kind; nil for any other.
   // An object's method of texts (TextMemberForPasses) only in the loop's own frame `lcl`, its
   // names found as RunTextMember finds them (no with list).
+  // Set while a function whose body loops is tried as a function of texts first.
+  bool loopingTextCall = false;
   const auto textFunction = [&](const void* site, TIfList* lcl, TTextCallForm& form, char& result) -> const void* {
     bool isMember = false;
     const void* method = TextMemberForPasses(site, lcl, form, result, isMember);
@@ -7662,7 +7677,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // texts run natively reads them as values all the same (DescribeConstTextArgument).
     const int describedAsScript = DescribeScriptCall(site, described);
     if (!DescribeTextCall(site, form)) return nullptr;
-    if (describedAsScript >= 0 && !ConstTextArguments(form)) return nullptr;
+    if (describedAsScript >= 0 && !ConstTextArguments(form) && !loopingTextCall) return nullptr;
     return TextFunctionForPasses(form.proc, form.args.size(), form.kinds.data(), result);
   };
   // Whether node `k` of `p` is a value argument of one of its direct calls: a script function's
@@ -9055,6 +9070,23 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           return resolveTextCall(site, targetLocal, targetSlot, lcl, r);
       }
       if (described <= 0) return described;
+      if (failHere && !inBody && tryNesting == 0 && !form.statement && BodyHoldsLoop(Parser.Tokens(), form.bodyIdx)) {
+        // A function whose body loops, which the passes do not resolve into their own
+        // statements: made by RunTextInPass where that takes it, else as below.
+        bool targetLocal = false;
+        uint32_t targetSlot = 0;
+        // The call described above held aside meanwhile (making the other forgets `r`'s).
+        std::unique_ptr<TResolvedScriptCall> held = std::move(r.call);
+        if (const void* site = TextCallAssignment(e.assignment, targetLocal, targetSlot)) {
+          loopingTextCall = true;
+          const int taken = resolveTextCall(site, targetLocal, targetSlot, lcl, r);
+          loopingTextCall = false;
+          if (taken > 0) return 1;
+        }
+        r.ForgetValue();
+        r.form = 0;
+        r.call = std::move(held);
+      }
       bool withElements = false;
       for (const uint8_t ref : form.argRef) withElements = withElements || ref >= 3;
       if (withElements && (!form.statement || !failHere)) return -1;

@@ -104,4 +104,77 @@ TEST(TextFunctionInserts, ArgumentsChangedByTheHookEventAgreeWithTheTokenWalk) {
   });
 }
 
+// Functions of texts whose bodies loop, called from the statements of a loop's passes (which
+// do not resolve such bodies into their own statements): each call made on the native frame at
+// its pass, the pass stopping before the statement where the call is given up.
+const Case kLoopingCalls[] = {
+    // The call's value read by the next statement of the pass, at each of many passes.
+    {"var i, tot: Longint; s: string;\n"
+     "function Thousands(n: Longint): string; var k: Longint;\n"
+     "begin Result := IntToStr(n); k := Length(Result) - 3; while k > 0 do begin Insert(',', Result, k + 1); k := k - 3 end end;\n"
+     "begin for i := 1 to 300 do begin s := Thousands(i * 7919); tot := tot + Length(s) + Pos(',', s) end;\n"
+     "  Writeln(s + ' ' + IntToStr(tot)) end.",
+     0},
+    // StrGet past the argument's text inside the called loop at a late pass: the error where the
+    // tokens raise it, the passes before it kept.
+    {"var i, tot: Longint; s, w: string;\n"
+     "function Every(t: string; n: Longint): string; var k: Longint;\n"
+     "begin Result := ''; for k := 1 to n do Result := Result + StrGet(t, k * 2) end;\n"
+     "begin w := 'abcdefghijklmnop'; for i := 1 to 20 do begin s := Every(w, i); tot := tot + Length(s) end end.",
+     script::EOutOfRange},
+    // A division by zero in the called loop, and a number function of texts whose loop counts.
+    {"var i, tot: Longint; w: string;\n"
+     "function Count(t: string; d: Longint): Longint; var k: Longint;\n"
+     "begin Result := 0; k := 1; repeat if StrGet(t, k) = 'a' then Result := Result + 12 div d; k := k + 1 until k > Length(t) end;\n"
+     "begin w := 'banana bread'; for i := 5 downto -3 do tot := tot + Count(w, i) end.",
+     script::EDivideByZero},
+    // Bodies the native frame does not take (a global read in the loop, a var parameter): the
+    // calls as before.
+    {"var i, tot: Longint; s, g: string;\n"
+     "function Glued(n: Longint): string; var k: Longint; begin Result := ''; for k := 1 to n do Result := Result + g end;\n"
+     "procedure Twice(var t: string); var k: Longint; begin for k := 1 to 2 do t := t + '.' end;\n"
+     "begin g := 'xy'; for i := 1 to 12 do begin s := Glued(i mod 4); Twice(s); tot := tot + Length(s); g := g + IntToStr(i mod 3) end;\n"
+     "  Writeln(s + ' ' + IntToStr(tot)) end.",
+     0},
+    // Called in a while loop's passes whose condition reads the value, and in a branch of an if.
+    {"var i, tot: Longint; s: string;\n"
+     "function Pad(t: string; n: Longint): string; begin Result := t; while Length(Result) < n do Result := '0' + Result end;\n"
+     "begin i := 0; s := ''; while Length(s) < 9 do begin i := i + 1; s := Pad(IntToStr(i * 37), i div 3);\n"
+     "  if i mod 2 = 0 then s := Pad(s, 4) else tot := tot + 1 end; Writeln(s + ' ' + IntToStr(tot + i)) end.",
+     0},
+};
+
+TEST(TextFunctionsWithLoopsInPasses, AgreeWithTheTokenWalk) {
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kLoopingCalls);
+}
+
+TEST(TextFunctionsWithLoopsInPasses, AgreeWithTheTokenWalkAtEveryNestingLimit) {
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit(
+      {kLoopingCalls[0].text, kLoopingCalls[1].text, kLoopingCalls[2].text, kLoopingCalls[4].text}, 2, 30);
+}
+
+TEST(TextFunctionsWithLoopsInPasses, TextsPastTheStringLimitAgreeWithTheTokenWalk) {
+  const char* const texts[] = {
+      "var i: Longint; s: string;\n"
+      "function Grown(n: Longint): string; var k: Longint; begin Result := 'ab'; for k := 1 to n do Insert('xyz', Result, k) end;\n"
+      "begin for i := 1 to 30 do begin s := Grown(i); s := s + '!' end end.",
+      "var i: Longint; s, t: string;\n"
+      "function Rep(const w: string; n: Longint): string; var k: Longint; begin Result := ''; for k := 1 to n do Result := Result + w end;\n"
+      "begin t := 'abc'; for i := 1 to 30 do begin s := Rep(t, i); t := Copy(s, 1, 5) end end.",
+  };
+  scripttest::ExpectTheTokenWalksResultAtStringLimits(texts, {1, 2, 3, 5, 16, 17, 25, 64, 100});
+}
+
+// The hook's procedure changes the global the passes hand to the function, during the loop.
+TEST(TextFunctionsWithLoopsInPasses, ArgumentsChangedByTheHookEventAgreeWithTheTokenWalk) {
+  scripttest::ExpectTheTokenWalksResultUnderHookEvents({
+      "var g, s, all: string; i, h: Longint;\n"
+      "procedure OnHook; begin h := h + 1; if h mod 3 = 0 then g := g + 'q'; if h mod 7 = 0 then g := '' end;\n"
+      "function Framed(const t: string; n: Longint): string; var k: Longint;\n"
+      "begin Result := '[]'; for k := 1 to n do Insert(t, Result, 2) end;\n"
+      "begin g := 'ab'; for i := 1 to 40 do begin s := Framed(g, i mod 3); all := all + s end;\n"
+      "  Writeln(all + ' ' + IntToStr(h)) end.",
+  });
+}
+
 }  // namespace
