@@ -9075,7 +9075,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         // statements: made by RunTextInPass where that takes it, else as below.
         bool targetLocal = false;
         uint32_t targetSlot = 0;
-        // The call described above held aside meanwhile (making the other forgets `r`'s).
+        // The call described above held aside meanwhile: making the other form forgets `r`'s.
         std::unique_ptr<TResolvedScriptCall> held = std::move(r.call);
         if (const void* site = TextCallAssignment(e.assignment, targetLocal, targetSlot)) {
           loopingTextCall = true;
