@@ -24,8 +24,9 @@
 // taken off a line by Delete, a long text given to a value parameter, methods of objects in an
 // array, numbers padded by StringOfChar; Fibonacci numbers kept in a global array by a function
 // that calls itself, a quicksort of REAL elements by a procedure that calls itself, methods of
-// several kinds of object dispatching by a case, dates written by a padding function. 10^5
-// passes each, or about that much work.
+// several kinds of object dispatching by a case, dates written by a padding function; texts
+// reversed in place through a procedure's var parameter. 10^5 passes each, or about that much
+// work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call
@@ -1066,6 +1067,33 @@ const Shape kShapes[] = {
      "                m = 1\n"
      "                y = y + 1\n"
      "    return tot\n"},
+    // Row 107: texts reversed in place by StrGet and StrSet in a procedure of a var STRING
+    // parameter, the caller reading the reversed text back.
+    {"text_reverse_var_param",
+     "var s: string; i, n: Longint;\n"
+     "procedure RevIn(var t: string); var a, b: Longint; c: Char;\n"
+     "begin a := 1; b := Length(t); while a < b do begin c := StrGet(t, a); StrSet(StrGet(t, b), a, t); StrSet(c, b, t);\n"
+     "a := a + 1; b := b - 1 end end;\n"
+     "begin n := 0; for i := 1 to 20000 do begin s := 'abc' + IntToStr(i * 7) + 'xyz'; RevIn(s);\n"
+     "if StrGet(s, 1) = 'z' then n := n + Ord(StrGet(s, 4)) + Length(s) end end.",
+     "    def revin(t):\n"
+     "        c = list(t[0])\n"
+     "        a = 0\n"
+     "        b = len(c) - 1\n"
+     "        while a < b:\n"
+     "            ch = c[a]\n"
+     "            c[a] = c[b]\n"
+     "            c[b] = ch\n"
+     "            a = a + 1\n"
+     "            b = b - 1\n"
+     "        t[0] = ''.join(c)\n"
+     "    n = 0\n"
+     "    for i in range(1, 20001):\n"
+     "        s = ['abc' + str(i * 7) + 'xyz']\n"
+     "        revin(s)\n"
+     "        if s[0][0] == 'z':\n"
+     "            n = n + ord(s[0][3]) + len(s[0])\n"
+     "    return n\n"},
 };
 
 constexpr int kRounds = 7;

@@ -1657,6 +1657,8 @@ bool TIfPasScript::CompiledTextEdit(const void* handle, TTextEditForm& out) {
     return x && (x->kind == TCOperand::kLocal || x->kind == TCOperand::kGlobal) && x->endIdx == x->startIdx + 1;
   };
   TPassForm<TCOperand, TCExpr> f{*this, false};
+  TNumericAssignment charIndex;
+  bool readsChar = false;
   for (size_t k = 0; k < 3; ++k) {
     const TCExpr* e = o.args[k];
     if (!e) return false;
@@ -1679,6 +1681,12 @@ bool TIfPasScript::CompiledTextEdit(const void* handle, TTextEditForm& out) {
     // Insert's text (a STRING parameter) or StrSet's character (a CHAR one): a literal (of one
     // character for a CHAR) or a variable's name.
     if ((pt->Kind != CSV_String && pt->Kind != CSV_Char) || !lone) return false;
+    if (edit == kEditStrSet && pt->Kind == CSV_Char && lone->kind == TCOperand::kCall) {
+      // StrGet(v, i): the character another (or the same) text holds at an index.
+      if (!StrGetOfVariable(*lone, out, charIndex)) return false;
+      readsChar = true;
+      continue;
+    }
     if (lone->kind == TCOperand::kStr) {
       if (pt->Kind == CSV_Char && lone->sval.size() != 1) return false;
       out.sourceKind = 0;
@@ -1690,7 +1698,32 @@ bool TIfPasScript::CompiledTextEdit(const void* handle, TTextEditForm& out) {
       return false;
     }
   }
-  return out.numbers.size() == (edit == kEditDelete ? 2u : 1u);
+  if (out.numbers.size() != (edit == kEditDelete ? 2u : 1u)) return false;
+  if (readsChar) out.numbers.push_back(std::move(charIndex));
+  return true;
+}
+
+bool TIfPasScript::StrGetOfVariable(const TCOperand& call, TTextEditForm& out, TNumericAssignment& index) {
+  // The library's StrGet called directly, its text a variable's name alone bound to its var
+  // parameter and its index numbers the passes work out.
+  if (call.nPrefix != 0 || !call.paren || !call.direct || !DirectIsStrGet(call.direct) || call.args.size() != 2 ||
+      call.argTypes.size() != 2 || call.argByRef.size() != 2 || call.argByRef[0] != 1 || call.argByRef[1] != 0 ||
+      !call.args[0] || !call.args[1])
+    return false;
+  const TCExpr* text = call.args[0];
+  if (text->operands.size() != 1) return false;
+  const TCOperand& v = text->operands[0];
+  if (v.nPrefix != 0 || (v.kind != TCOperand::kLocal && v.kind != TCOperand::kGlobal) || v.endIdx != v.startIdx + 1)
+    return false;
+  const TTypeRec* tt = GetTypeLink(call.argTypes[0]);
+  const TTypeRec* it = GetTypeLink(call.argTypes[1]);
+  if (!tt || tt->Kind != CSV_String || !it || it->Kind != CSV_SInt32) return false;
+  TPassForm<TCOperand, TCExpr> f{*this, false};
+  if (!f.Numbers(call.args[1], index, true)) return false;
+  out.sourceKind = v.kind == TCOperand::kLocal ? 3 : 4;
+  out.sourceSlot = v.slot;
+  out.sourceType = call.argTypes[0];
+  return true;
 }
 
 bool TIfPasScript::CompiledArrayLength(const void* handle, TArrayLengthForm& out) {

@@ -347,6 +347,19 @@ int32_t SkippedBlockEnd(const std::vector<TIFToken>& tokens, int32_t p) {
   return -1;
 }
 
+// Whether the routine body whose begin stands at `begin` holds a while, for or repeat loop.
+bool BodyHoldsLoop(const std::vector<TIFToken>& tokens, int32_t begin) {
+  if (begin < 0 || static_cast<size_t>(begin) >= tokens.size() || tokens[static_cast<size_t>(begin)].Kind != CSTII_begin)
+    return false;
+  const int32_t end = SkippedBlockEnd(tokens, begin);
+  if (end < 0) return false;
+  for (int32_t k = begin + 1; k < end; ++k) {
+    const TIfPasToken t = tokens[static_cast<size_t>(k)].Kind;
+    if (t == CSTII_while || t == CSTII_for || t == CSTII_repeat) return true;
+  }
+  return false;
+}
+
 // One scan of what SkipOne passes over from `p`: where it stops and the hook calls it makes
 // there (one at each compound statement it meets at its own level); End is -1 where it would
 // fail.
@@ -3881,6 +3894,9 @@ struct TResolvedAssignment {
   // a character variable's (`charSelector`) or a direct call's value (calls[0]).
   // kFormCharCall: the character target given the direct call's character (calls[0]).
   const char* charSelector = nullptr;
+  // kFormTextEdit's StrSet whose character StrGet reads from a variable's text: that text, the
+  // index the last of `thenPart` (nil for any other character).
+  const std::string* charOf = nullptr;
   std::vector<uint8_t> charChoice;
   // The nodes as handlers (PrepareFast): their root, nil where they do not take the program;
   // for a number assignment, what runs it.
@@ -3910,6 +3926,7 @@ struct TResolvedAssignment {
     ForgetValue();
     added = nullptr;
     charSelector = nullptr;
+    charOf = nullptr;
     literal.clear();
   }
   // Elements of arrays read or written, where the tokens may fail: the pass runs the statement
@@ -6561,6 +6578,32 @@ inline int32_t TextEditNumber(TResolvedAssignment& a, TIfList* locals, TIfList* 
   return RootValue(a, c);
 }
 
+// StrSet's character read by StrGet from a variable (TTextEditForm's sourceKind 3 or 4) resolved
+// into `r.charOf`: false where the tokens would not bind the variable to StrGet's var parameter
+// (not writable, not of its type) or it holds no text. A global's slot goes to `keptGlobals`,
+// checked again as still writable where the passes are entered again.
+bool ResolveStrGetSource(const TTextEditForm& f, TIfList* lcl, TIfList* variables, TResolvedAssignment& r,
+                         std::vector<uint32_t>& keptGlobals) {
+  TIfVariant* entry = SlotValue(f.sourceKind == 3 ? lcl : variables, f.sourceSlot);
+  if (!entry || !f.sourceType || VarArgumentRefusal(entry, f.sourceType, false) != 0) return false;
+  TIfVariant* sv = GetVarLink(entry);
+  if (!sv || !sv->VType || sv->VType->Kind != CSV_String) return false;
+  if (f.sourceKind == 4) keptGlobals.push_back(f.sourceSlot);
+  r.charOf = &sv->Str;
+  return true;
+}
+
+// StrSet(StrGet(v, j), first, s) as kFormTextEdit makes it: false, nothing done, where either
+// index lies outside its text (the tokens then raise StrGet's or StrSet's error). The character
+// is read before anything is written, v may be s.
+bool SetCharReadByStrGet(TResolvedAssignment& r, int32_t first, TIfList* locals, TIfList* variables,
+                         TIfPasScript* engine) {
+  const int32_t at = TextEditNumber(r.thenPart.back(), locals, variables, engine);
+  if (at < 1 || static_cast<size_t>(at) > r.charOf->size()) return false;
+  const char c = (*r.charOf)[static_cast<size_t>(at) - 1];
+  return SetCharOfText(*r.text, c, first);
+}
+
 // kFormTextEdit as a pass makes it, the library's own edit: false, nothing done, where StrSet's
 // index lies outside the text (or Insert's text would pass the limit, which the passes' bound
 // on growing texts keeps them from).
@@ -6579,6 +6622,7 @@ bool TextEditDone(TResolvedAssignment& r, TIfList* locals, TIfList* variables, T
       return InsertIntoText(*r.text, r.added ? std::string_view(*r.added) : std::string_view(r.literal), first,
                             engine->MaxStringLength);
     default:
+      if (r.charOf) return SetCharReadByStrGet(r, first, locals, variables, engine);
       return SetCharOfText(*r.text, r.charSelector ? *r.charSelector : r.literal[0], first);
   }
 }
@@ -7631,6 +7675,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // letter of its result's kind; nil for any other.
   // An object's method of texts (TextMemberForPasses) only in the loop's own frame `lcl`, its
   // names found as RunTextMember finds them (no with list).
+  // Set while a function whose body loops is tried as a function of texts first.
+  bool loopingTextCall = false;
   const auto textFunction = [&](const void* site, TIfList* lcl, TTextCallForm& form, char& result) -> const void* {
     bool isMember = false;
     const void* method = TextMemberForPasses(site, lcl, form, result, isMember);
@@ -7640,7 +7686,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // texts run natively reads them as values all the same (DescribeConstTextArgument).
     const int describedAsScript = DescribeScriptCall(site, described);
     if (!DescribeTextCall(site, form)) return nullptr;
-    if (describedAsScript >= 0 && !ConstTextArguments(form)) return nullptr;
+    if (describedAsScript >= 0 && !ConstTextArguments(form) && !loopingTextCall) return nullptr;
     return TextFunctionForPasses(form.proc, form.args.size(), form.kinds.data(), result);
   };
   // Whether node `k` of `p` is a value argument of one of its direct calls: a script function's
@@ -8492,7 +8538,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!a.scriptPtrs.empty() || a.call || a.mayFail) return -1;
       levels = std::max<uint16_t>(levels, static_cast<uint16_t>(p->nesting + 1));
     }
-    if (f.edit != kEditDelete) {
+    if (f.sourceKind == 3 || f.sourceKind == 4) {
+      if (!ResolveStrGetSource(f, lcl, Variables, r, kept.globals)) return -1;
+      ++levels;  // StrGet's call a level inside StrSet's arguments
+    } else if (f.edit != kEditDelete) {
       if (f.sourceKind == 0) {
         if (f.edit == kEditStrSet && f.literal.size() != 1) return -1;
         r.literal = f.literal;
@@ -9020,6 +9069,23 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           return resolveTextCall(site, targetLocal, targetSlot, lcl, r);
       }
       if (described <= 0) return described;
+      if (failHere && !inBody && tryNesting == 0 && !form.statement && BodyHoldsLoop(Parser.Tokens(), form.bodyIdx)) {
+        // A function whose body loops, which the passes do not resolve into their own
+        // statements: made by RunTextInPass where that takes it, else as below.
+        bool targetLocal = false;
+        uint32_t targetSlot = 0;
+        // The call described above held aside meanwhile: making the other form forgets `r`'s.
+        std::unique_ptr<TResolvedScriptCall> held = std::move(r.call);
+        if (const void* site = TextCallAssignment(e.assignment, targetLocal, targetSlot)) {
+          loopingTextCall = true;
+          const int taken = resolveTextCall(site, targetLocal, targetSlot, lcl, r);
+          loopingTextCall = false;
+          if (taken > 0) return 1;
+        }
+        r.ForgetValue();
+        r.form = 0;
+        r.call = std::move(held);
+      }
       bool withElements = false;
       for (const uint8_t ref : form.argRef) withElements = withElements || ref >= 3;
       if (withElements && (!form.statement || !failHere)) return -1;

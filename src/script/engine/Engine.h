@@ -254,6 +254,10 @@ struct TTextEditForm {
   uint8_t sourceKind = 0;
   std::string literal;
   uint32_t sourceSlot = 0;
+  // StrSet's character read by StrGet from a variable's text (sourceKind 3 a local's, 4 a
+  // global's, at sourceSlot): StrGet's var parameter's declared type, the variable bound as the
+  // tokens bind it; the index is the last of `numbers`.
+  TTypeRec* sourceType = nullptr;
 };
 
 // A call standing alone of the library's SetArrayLength on an array variable (a local or a
@@ -724,6 +728,8 @@ class TIfPasScript {
   bool CompiledAssignmentString(const void* assignment, TStringAssignment& out);
   // A call standing alone of Delete, Insert or StrSet whose arguments passes take.
   bool CompiledTextEdit(const void* assignment, TTextEditForm& out);
+  // StrSet's character given as StrGet(v, i) of a variable v: into `out`'s source, i into `index`.
+  bool StrGetOfVariable(const TCOperand& call, TTextEditForm& out, TNumericAssignment& index);
   // A call standing alone of SetArrayLength whose arguments passes take.
   bool CompiledArrayLength(const void* assignment, TArrayLengthForm& out);
   // The call assignment at `assignment` with its frame kept and ready: 1 described in `out`,

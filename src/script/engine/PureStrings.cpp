@@ -122,7 +122,8 @@ struct TSQuick {
 struct TSStmt {
   // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block (thenPart), 3 exit,
   // 4 while expr do thenPart, 5 for frame[slot] := expr to (downto) expr2 do thenPart,
-  // 6 repeat thenPart until expr
+  // 6 repeat thenPart until expr, 7 case expr of arms (else elsePart), 8 the library's
+  // Insert(expr, frame[slot], expr2) standing alone
   uint8_t kind = 0;
   uint32_t slot = 0;
   char slotType = 'I';
@@ -192,7 +193,7 @@ struct TSFrame {
 uint32_t WrittenTexts(const std::vector<TSStmt>& list, uint32_t params) {
   uint32_t bits = 0;
   for (const TSStmt& st : list) {
-    if (st.kind == 0 && st.slotType == 'S' && st.slot < params) bits |= 1u << st.slot;
+    if ((st.kind == 0 || st.kind == 8) && st.slotType == 'S' && st.slot < params) bits |= 1u << st.slot;
     bits |= WrittenTexts(st.thenPart, params) | WrittenTexts(st.elsePart, params);
     for (const std::vector<TSStmt>& arm : st.arms) bits |= WrittenTexts(arm, params);
   }
@@ -606,6 +607,29 @@ bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
 bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r);
 bool RunCaseStatement(const TSStmt& s, TSFrame& f, TSRun& r);
 
+// Insert(text, frame[slot], index) standing alone, as the library makes it: the text put before
+// the index (below 1 at the start, past the end at the end); past the string limit the run is
+// given up (the general path raises the library's error). The text may be the slot's own.
+[[gnu::noinline]] bool InsertIntoSlot(const TSStmt& s, TSFrame& f, TSRun& r) {
+  std::string tmp;
+  std::string_view add = RefS(s.expr, s.expr.root, f, r, tmp);
+  if (r.fail) return false;
+  const int32_t at = IntValue(s.quick2, s.expr2, f, r);
+  if (r.fail) return false;
+  std::string& target = f.s[s.slot];
+  if (target.size() + add.size() > r.limit) {
+    r.fail = true;
+    return false;
+  }
+  if (add.data() != tmp.data() && add.data() >= target.data() && add.data() <= target.data() + target.size()) {
+    tmp.assign(add);
+    add = tmp;
+  }
+  const size_t pos = at < 1 ? 0 : std::min(static_cast<size_t>(at) - 1, target.size());
+  target.insert(pos, add.data(), add.size());
+  return true;
+}
+
 // A branch of one assignment run in place, any other as a list.
 [[gnu::always_inline]] inline bool Branch(const std::vector<TSStmt>& part, TSFrame& f, TSRun& r) {
   if (part.size() == 1 && part[0].kind == 0) return TakeTurns(1, r) && Store(part[0], f, r);
@@ -667,6 +691,9 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
         break;
       case 7:
         if (!RunCaseStatement(s, f, r)) return false;
+        break;
+      case 8:
+        if (!TakeTurns(1, r) || !InsertIntoSlot(s, f, r)) return false;
         break;
       default:
         r.fail = true;
@@ -741,6 +768,7 @@ class TSReader {
   bool Arguments(TSExpr& x, int32_t& p, const char* types, size_t n, int16_t* nodes, int depth);
   bool Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level);
   bool Block(std::vector<TSStmt>& list, int32_t& p, uint32_t level);
+  bool InsertStatement(TSStmt& s, int32_t& p);
   bool Branch(std::vector<TSStmt>& part, int32_t& p, uint32_t& skip, uint32_t level);
   static TSQuick Quick(const TSExpr& x);
   static bool IntLeaf(const TSExpr& x, int16_t at, TSLeaf& l);
@@ -943,6 +971,10 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
     case CSTI_Identifier: {
       // A member of a method's object is written through it: left to the general path.
       if (Member(p)) return false;
+      if (Kind(p + 1) == CSTI_OpenRound) {
+        if (!InsertStatement(s, p)) return false;
+        break;
+      }
       if (!ReadStoreHead(t_, p, s, names_, types_, loopVars_)) return false;
       // A const parameter assigned: the general path raises what it raises.
       if (Const(s.slot)) return false;
@@ -982,8 +1014,38 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
       return false;
   }
   if (s.expr.type == 'I' || s.expr.type == 'B' || s.expr.type == 'C') s.quick = Quick(s.expr);
-  if (s.kind == 5) s.quick2 = Quick(s.expr2);
+  if (s.kind == 5 || s.kind == 8) s.quick2 = Quick(s.expr2);
   list.push_back(std::move(s));
+  return true;
+}
+
+// The library's Insert called alone at p (its name, then its opening bracket): its name looked
+// up as CompileOperand looks it up (types, the frame, globals, then routines), its text a STRING,
+// its var parameter a text of the frame named alone (not a const parameter), its index a LONGINT;
+// p after the closing bracket. Its arguments a level below the statement, as a function's.
+bool TSReader::InsertStatement(TSStmt& s, int32_t& p) {
+  const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
+  if (name == "SELF" || typeAt_(p, name) || FindSlot(name) >= 0) return false;
+  int32_t value = 0;
+  if (TrueOrFalse(e_, name, value) >= 0) return false;
+  const int32_t pi = procAt_(p, name);
+  if (pi < 0 || TextEditOf(PM_Get(e_.Procedures, static_cast<uint32_t>(pi))) != kEditInsert) return false;
+  nesting_ = std::max(nesting_, 1u);
+  p += 2;
+  TSExpr args;
+  int16_t at[3] = {-1, -1, -1};
+  if (!Arguments(args, p, "SVI", 3, at, 0)) return false;
+  // Each argument taken apart again into an expression of its own.
+  const auto part = [&](int16_t root, TSExpr& into) {
+    into.nodes = args.nodes;
+    into.root = root;
+    into.type = args.nodes[static_cast<size_t>(root)].type;
+  };
+  s.kind = 8;
+  s.slot = static_cast<uint32_t>(args.nodes[static_cast<size_t>(at[1])].v);
+  s.slotType = 'S';
+  part(at[0], s.expr);
+  part(at[2], s.expr2);
   return true;
 }
 
