@@ -1067,6 +1067,38 @@ const Shape kShapes[] = {
      "                m = 1\n"
      "                y = y + 1\n"
      "    return tot\n"},
+    // Row 105: a stack kept in a global array by a Push procedure and a Pop function, called
+    // many times from several places, Pop's value an argument of Push.
+    {"stack_push_pop_routines",
+     "var st: array of Longint; sp, i, k, r: Longint;\n"
+     "procedure Push(v: Longint); begin st[sp] := v; sp := sp + 1 end;\n"
+     "function Pop: Longint; begin sp := sp - 1; Result := st[sp] end;\n"
+     "begin SetArrayLength(st, 100); r := 0;\n"
+     "for i := 1 to 30000 do begin sp := 0; Push(i); Push(7); Push(Pop + Pop); Push(3); Push(Pop * Pop);\n"
+     "Push(i mod 5 + 1); k := Pop; Push(Pop div k); r := (r + Pop) mod 1000003 end end.",
+     "    st = [0] * 100\n"
+     "    sp = 0\n"
+     "    def push(v):\n"
+     "        nonlocal sp\n"
+     "        st[sp] = v\n"
+     "        sp = sp + 1\n"
+     "    def pop():\n"
+     "        nonlocal sp\n"
+     "        sp = sp - 1\n"
+     "        return st[sp]\n"
+     "    r = 0\n"
+     "    for i in range(1, 30001):\n"
+     "        sp = 0\n"
+     "        push(i)\n"
+     "        push(7)\n"
+     "        push(pop() + pop())\n"
+     "        push(3)\n"
+     "        push(pop() * pop())\n"
+     "        push(i % 5 + 1)\n"
+     "        k = pop()\n"
+     "        push(pop() // k)\n"
+     "        r = (r + pop()) % 1000003\n"
+     "    return r\n"},
     // Row 107: texts reversed in place by StrGet and StrSet in a procedure of a var STRING
     // parameter, the caller reading the reversed text back.
     {"text_reverse_var_param",

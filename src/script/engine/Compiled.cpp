@@ -7,6 +7,7 @@
 // Whatever is not covered here (with lists, selectors, var parameters, methods, casts...)
 // is not compiled and runs from the tokens.
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <charconv>
 #include <cstring>
@@ -1551,6 +1552,13 @@ const void* TIfPasScript::CompiledConditionAt(int32_t idx, TIfList* locals, TIfP
   return e;
 }
 
+bool TIfPasScript::CompiledFormStands(int32_t idx, const void* form) const {
+  const TCompiledStore* st = compiled_.get();
+  return form && st && idx >= 0 && st->generation == Parser.Generation() &&
+         st->exprAt.size() == Parser.Tokens().size() && static_cast<size_t>(idx) < st->exprAt.size() &&
+         st->exprAt[static_cast<size_t>(idx)] == form;
+}
+
 int32_t TIfPasScript::CompiledConditionEnd(const void* form) {
   return form ? static_cast<const TCExpr*>(form)->endIdx : -1;
 }
@@ -2061,6 +2069,29 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
   f.result = nullptr;
 }
 
+void TIfPasScript::ShapeFrame(TIfList* frame) {
+  if (!frame || frame->Shape() != 0) return;
+  // Shapes are numbered across all engines, so that a number never stands for two lists of names.
+  static std::atomic<uint32_t> lastShape{0};
+  std::string key;
+  const uint32_t n = frame->Count();
+  for (uint32_t k = 0; k < n; ++k) {
+    const auto* nv = static_cast<const TIFNamedVariable*>(frame->GetItem(k));
+    if (!nv) return;
+    key += nv->Name;
+    key += '\0';
+  }
+  // A script's routines make few lists of names; one that makes ever new ones (renaming its
+  // frames from the host) only starts the numbering afresh, the numbers given staying true.
+  if (frameShapes_.size() >= 4096) frameShapes_.clear();
+  uint32_t& shape = frameShapes_[key];
+  if (shape == 0) {
+    shape = lastShape.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (shape == 0) shape = lastShape.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  frame->SetShape(shape);
+}
+
 namespace {
 
 // A variable read as a value argument of its own type: the copy calc would make and store.
@@ -2522,7 +2553,10 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
           o.bodyIdx = -1;
         }
       }
-      if (ok) ok = RunRoutineBody(nullptr, vars, true);
+      if (ok) {
+        if (vars->Shape() == 0) ShapeFrame(vars);
+        ok = RunRoutineBody(nullptr, vars, true);
+      }
       Parser.SetCurrentIndex(o.endIdx);
     }
     giveBack();

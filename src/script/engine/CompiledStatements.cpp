@@ -286,6 +286,8 @@ struct TStmtEntry {
   mutable std::shared_ptr<TNumProgram> condProgram;
   mutable TTablesStamp condStamp;
   mutable bool condNever = false;
+  // The shape of the frame of `condStamp` (TIfList::Shape; 0 for none), as a list's frameShape.
+  mutable uint32_t condFrameShape = 0;
   // The condition's direct library calls made ready once for its program (their string
   // variables looked up again at every run).
   mutable std::shared_ptr<TListedCalls> condCalls;
@@ -321,6 +323,10 @@ struct TBlock {
   bool stampValid = false;
   TTablesStamp stamp;
   std::shared_ptr<TPassPlan> plan;  // RunCompiledForPasses' resolved passes of this list
+  // The shape of the frame of `stamp` (TIfList::Shape; 0 for none): a routine called from
+  // several places, or calling itself, enters its list in a frame of its own each time, whose
+  // names are those checked when the shape is the same.
+  uint32_t frameShape = 0;
 };
 
 // The index Parser.Next() moves to from `i`.
@@ -2147,6 +2153,16 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
   if (i >= count || st->never[i]) return -1;
   TBlock* b = st->at[i].get();
   if (b && b->kind != kind) return -1;
+  if (b && b->stampValid && b->waiting.empty() && st->compiledOwner == compiled_.get()) {
+    // The tables as the entries were checked against, or another frame of the same names, the
+    // other tables as they stood: each entry holds as it held there.
+    const int stands = StampStands(b->stamp, b->frameShape, Types, Variables, Procedures, locals);
+    if (stands == 2) {
+      b->stamp.locals = locals;
+      b->stamp.localsVersion = locals->Version();
+    }
+    if (stands != 0) return 1;
+  }
   const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
   const bool waitOver = b && !b->waiting.empty() && ListWaitOver(b->waiting);
   if (!b || !b->stampValid || !(b->stamp == now) || st->compiledOwner != compiled_.get() || waitOver) {
@@ -2318,6 +2334,7 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
     }
     b->stamp = now;
     b->stampValid = true;
+    b->frameShape = locals ? locals->Shape() : 0;
   }
   return 1;
 }
@@ -2334,8 +2351,17 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
     if (Depth < 1 || Depth >= MaxDepth - 2 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 65536))
       return -1;
   }
-  const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
-  if (!e.condProgram || !(e.condStamp == now)) {
+  int stands = e.condProgram ? StampStands(e.condStamp, e.condFrameShape, Types, Variables, Procedures, locals) : 0;
+  if (stands == 2 && CompiledFormStands(e.condIdx, e.condForm)) {
+    // Another frame of the names the condition was checked against, its form still the one
+    // the program was made from.
+    e.condStamp.locals = locals;
+    e.condStamp.localsVersion = locals->Version();
+  } else if (stands == 2) {
+    stands = 0;
+  }
+  if (stands == 0) {
+    const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
     // The compiled condition, checked against the tables as they stand; its program made
     // again when the form is another one.
     const void* form = CompiledConditionAt(e.condIdx, locals);
@@ -2370,6 +2396,7 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
       e.condForm = form;
     }
     e.condStamp = now;
+    e.condFrameShape = locals ? locals->Shape() : 0;
   }
   const TNumProgram& p = *e.condProgram;
   TNumRun c{p.nodes.data(), locals, Variables};
@@ -2601,6 +2628,24 @@ bool TIfPasScript::TakeQuiet(uint32_t n) {
   return q >= n && RunLineQuiet.compare_exchange_strong(q, q - n, std::memory_order_relaxed);
 }
 
+// Inlined into RunCompiledBlock, entered at every call of a routine and for each of its branches.
+[[gnu::always_inline]] inline bool TIfPasScript::PreparedBlockStands(TIfList* locals, int kind, int32_t start) {
+  TBlockStore* st = blocks_.get();
+  const auto i = static_cast<size_t>(start);
+  if (!st || st->generation != Parser.Generation() || st->at.size() != Parser.Tokens().size() || i >= st->at.size() ||
+      (st->running == 0 && !st->retired.empty()) || st->compiledOwner != compiled_.get())
+    return false;
+  TBlock* b = st->at[i].get();
+  // A list given up is never in the store (PrepareCompiledBlock retires it as it marks it).
+  if (!b || b->kind != kind || !b->stampValid || !b->waiting.empty()) return false;
+  const int stands = StampStands(b->stamp, b->frameShape, Types, Variables, Procedures, locals);
+  if (stands == 2) {
+    b->stamp.locals = locals;
+    b->stamp.localsVersion = locals->Version();
+  }
+  return stands != 0;
+}
+
 int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
   // Only this call runs as the rest of a list after a loop, none it makes.
   const bool afterLoop = std::exchange(listAfterLoop_, false);
@@ -2608,7 +2653,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   if (withList && withList->Count() != 0) return -1;
   const int32_t start = Parser.CurrentIndex();
   if (start < 0 || !Types) return -1;
-  if (PrepareCompiledBlock(withList, locals, kind, start) < 0) return -1;
+  if (!PreparedBlockStands(locals, kind, start) && PrepareCompiledBlock(withList, locals, kind, start) < 0) return -1;
   TBlockStore* st = blocks_.get();
   TScopeCount runningList(st->running);
   TBlock* b = st->at[static_cast<size_t>(start)].get();

@@ -749,6 +749,9 @@ class TIfPasScript {
   // The compiled expression at `idx` (up to `stopOn`) when its names hold for `locals`; nil
   // otherwise. The same pointer means the same compiled form.
   const void* CompiledConditionAt(int32_t idx, TIfList* locals, TIfPasToken stopOn = CSTII_then);
+  // Whether `form`, given by CompiledConditionAt for `idx`, is still the compiled expression
+  // there (its names not checked).
+  bool CompiledFormStands(int32_t idx, const void* form) const;
   // The token after the compiled expression `form` (CompiledConditionAt's), where calc leaves it.
   static int32_t CompiledConditionEnd(const void* form);
   // Whether the compiled condition `e` is followed by the word a statement reads after it.
@@ -1214,6 +1217,16 @@ class TIfPasScript {
   };
   TCallSlot TakeCallFrame(TCOperand& o, size_t keep, bool withResult);
   void ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, bool withResult);
+  // Gives a routine's frame the shape of the names it holds (TIfList::Shape), found by those
+  // names in frameShapes_: frames of the same names, from any call site or level of a
+  // recursion, share one shape, so that what was checked against one frame's names stands for
+  // the others'.
+  void ShapeFrame(TIfList* frame);
+  // The list at `start` of `kind` ready in the store for `locals` as PrepareCompiledBlock would
+  // find it, read without going through it (a routine's body and branches are entered at every
+  // call); false where that one must look.
+  bool PreparedBlockStands(TIfList* locals, int kind, int32_t start);
+  std::unordered_map<std::string, uint32_t> frameShapes_;
   // With asStatement the call is a statement of its own: no value is asked for, and on
   // success the result is `slot` (which holds a function's value, the caller's to drop).
   TIfVariant* RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned, bool asStatement);

@@ -56,6 +56,14 @@ class TIfList {
   // Grows by one with every Add and every SetItem, Delete, DeleteTail, Clear or AddBlock, and by two with
   // an Insert: an index kept beside the list sees whether only appends happened since.
   uint64_t Version() const { return version_; }
+  // The names a routine's frame holds, as one number the engine gives each distinct list of
+  // names (0 for none): two frames of the same nonzero shape hold the same names in the same
+  // places. It lapses with any change of the list, as its version moves on.
+  uint32_t Shape() const { return shapeAt_ == version_ ? shape_ : 0; }
+  void SetShape(uint32_t shape) {
+    shape_ = shape;
+    shapeAt_ = version_;
+  }
 
  private:
   void Grow(uint32_t newCapacity);
@@ -65,7 +73,9 @@ class TIfList {
   uint32_t count_ = 0;
   uint32_t capacity_ = 0;
   uint32_t changes_ = 0;
+  uint32_t shape_ = 0;
   uint64_t version_ = 0;
+  uint64_t shapeAt_ = ~0ull;
 };
 
 // Items for the end of a list, added as one block when Flush is called or the appender goes

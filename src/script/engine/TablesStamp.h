@@ -30,6 +30,22 @@ struct TTablesStamp {
   }
 };
 
+// Whether `s` still stands for the tables as they are now, read field by field without making
+// a stamp of them (a list entered at every call checks its stamp each time): 1 equal to theirs;
+// 2 equal but for the routine's frame, `locals`, a table of its own or changed since, whose
+// names are those of `shape` (a frame's shape, TIfList::Shape) as the names of the frame of `s`
+// were (what was checked against the names of that frame holds for this one); 0 otherwise.
+inline int StampStands(const TTablesStamp& s, uint32_t shape, const TTypeManager* types, const TIfList* vars,
+                       const TIfList* procs, const TIfList* locals) {
+  if (s.types != types || s.vars != vars || s.procs != procs || !types ||
+      s.typeNames != types->ByName.size() || s.varsVersion != (vars ? vars->Version() : 0) ||
+      s.procsVersion != (procs ? procs->Version() : 0))
+    return 0;
+  if (s.locals == locals)
+    return s.localsVersion == (locals ? locals->Version() : 0) && s.localsCount == (locals ? locals->Count() : 0) ? 1 : 0;
+  return shape != 0 && locals && s.locals && locals->Shape() == shape && locals->Count() == s.localsCount ? 2 : 0;
+}
+
 inline TTablesStamp StampOf(const TTypeManager* types, const TIfList* vars, const TIfList* procs,
                             const TIfList* locals) {
   TTablesStamp s;

@@ -674,6 +674,8 @@ void VM_SetName(TIfList* table, uint32_t index, std::string_view name) {
   if (!e) return;
   e->Name = std::string(name);
   e->NameHash = MKHash(name);
+  // A renamed entry is a change of the table: what was checked against its names no longer holds.
+  table->SetItem(index, e);
 }
 
 TIfList* PM_Create() { return new TIfList(); }
