@@ -313,7 +313,7 @@ struct TStmtEntry {
   // compiled expression `callingForm` and the tables of `callingStamp`; `callingNever` where the
   // statement has no such form.
   mutable const void* callingForm = nullptr;
-  mutable std::shared_ptr<TNumProgram> callingProgram;
+  mutable std::shared_ptr<const TNumProgram> callingProgram;
   mutable std::shared_ptr<TListedCalls> callingCalls;
   mutable TTablesStamp callingStamp;
   mutable bool callingNever = false;
@@ -2696,26 +2696,14 @@ int TIfPasScript::RunListedCallingIf(const void* entry, TIfList* withList, TIfLi
   if (form != e.callingForm || !e.callingProgram || !(e.callingStamp == now)) {
     e.callingProgram.reset();
     e.callingForm = nullptr;
-    TNumericAssignment na;
-    const int got = CompiledCondition(e.condIdx, locals, na, CSTII_then, false);
-    if (got < 0) e.callingNever = true;
-    if (got <= 0) return -1;
-    std::shared_ptr<TNumProgram> p = BuildNumeric(na, locals, Variables, CSV_Bool);
-    // A comparison of LONGINT operations with the value of a script function of a LONGINT
-    // result, its call the condition's last operand.
-    const TNumNode* root = p && p->root >= 0 ? &p->nodes[static_cast<size_t>(p->root)] : nullptr;
-    if (!root || root->code != kCmpI || p->sites.size() != 1 || !p->calls.empty() || p->realCalls || p->texts ||
-        p->elements || root->b < 0 || p->nodes[static_cast<size_t>(root->b)].code != kCallS ||
-        HoldsScriptCall(*p, root->a) || !ListedCallOperand(form, p->sites[0], locals, CSV_SInt32, true)) {
-      e.callingNever = true;
-      return -1;
-    }
-    e.callingProgram = std::move(p);
+    bool never = false;
+    std::shared_ptr<const void> made = CallingComparisonProgram(e.condIdx, locals, CSTII_then, form, never);
+    if (never) e.callingNever = true;
+    if (!made) return -1;
+    e.callingProgram = std::static_pointer_cast<const TNumProgram>(made);
     e.callingForm = form;
     e.callingStamp = now;
   }
-  const TNumProgram& p = *e.callingProgram;
-  const TNumNode& root = p.nodes[static_cast<size_t>(p.root)];
   // As IfStatement: the hook first, at the if; from here on the statement is run here or by
   // IfStatement's own steps after it.
   Parser.SetCurrentIndex(e.idx);
@@ -2724,42 +2712,17 @@ int TIfPasScript::RunListedCallingIf(const void* entry, TIfList* withList, TIfLi
     Parser.SetCurrentIndex(e.idx);
     return IfStatementAfterHook(withList, locals) ? 1 : 0;
   }
-  // The operands before the call, read before it as EvalCompiled reads them; a read that fails
-  // changed nothing, and IfStatement's steps work it out again.
-  TNumRun c{p.nodes.data(), locals, Variables};
-  const int64_t l = OperandI<false>(root.a, c);
-  if (c.fail) {
+  // Kept while it runs: a call may run this statement again in another frame and make its
+  // program anew.
+  const std::shared_ptr<const TNumProgram> program = e.callingProgram;
+  bool taken = false;
+  const int compared = RunCallingComparison(form, program.get(), locals, taken);
+  if (compared == 0) return 0;
+  if (compared < 0) {
+    // An operand before the call failed, which changed nothing: IfStatement's steps.
     Parser.SetCurrentIndex(e.idx);
     return IfStatementAfterHook(withList, locals) ? 1 : 0;
   }
-  TIfVariant slot;
-  TIfVariant* v = nullptr;
-  bool owned = false;
-  const int called = RunListedCallOperand(p.sites[0], locals, &slot, v, owned);
-  bool taken = false;
-  bool ok = called == 1;
-  if (ok) {
-    // EvalCompiled then stands after the condition, and a call that recorded an error fails it.
-    Parser.SetCurrentIndex(CompiledConditionEnd(form));
-    const TIfVariant* value = GetVarLink(v);
-    const TTypeRec* vt = value && value->VType ? GetTypeLink(value->VType) : nullptr;
-    if (Error.ErrorCode != 0) {
-      ok = false;
-    } else if (vt && vt->Kind == CSV_SInt32) {
-      taken = ComparisonHolds(ThreeWay<int64_t>(l, value->V.ts32), root.cmp);
-    } else {
-      // Some other value than the result's declared kind: compared as the operators compare.
-      TIfVariant left;
-      left.VType = AnonType(CSV_SInt32);
-      left.V.ts32 = static_cast<int32_t>(l);
-      ok = Perform(this, &left, v, root.cmp) && Error.ErrorCode == 0 && left.VType &&
-           GetTypeLink(left.VType)->Kind == CSV_Bool;
-      if (ok) taken = left.V.tbool != 0;
-      else if (Error.ErrorCode == 0) RunError(ETypeMismatch);
-    }
-  }
-  ListedCallDone(&slot, v, owned);
-  if (!ok) return 0;
   // The branch taken, the other jumped over, as RunListedIf runs them after its condition.
   const auto& tokens = Parser.Tokens();
   if (taken) {
@@ -2789,6 +2752,118 @@ int TIfPasScript::RunListedCallingIf(const void* entry, TIfList* withList, TIfLi
   if (!elseFollows) return 1;
   Parser.Next();
   return RunBegin(withList, locals, false) ? 1 : 0;
+}
+
+std::shared_ptr<const void> TIfPasScript::CallingComparisonProgram(int32_t at, TIfList* locals, TIfPasToken stopOn,
+                                                                  const void* form, bool& never) {
+  never = false;
+  TNumericAssignment na;
+  const int got = CompiledCondition(at, locals, na, stopOn, false);
+  if (got < 0) never = true;
+  if (got <= 0) return nullptr;
+  std::shared_ptr<TNumProgram> p = BuildNumeric(na, locals, Variables, CSV_Bool);
+  // A comparison of LONGINT operations with the value of a script function of a LONGINT result,
+  // its call the condition's last operand.
+  const TNumNode* root = p && p->root >= 0 ? &p->nodes[static_cast<size_t>(p->root)] : nullptr;
+  if (!root || root->code != kCmpI || p->sites.size() != 1 || !p->calls.empty() || p->realCalls || p->texts ||
+      p->elements || root->b < 0 || p->nodes[static_cast<size_t>(root->b)].code != kCallS ||
+      HoldsScriptCall(*p, root->a) || !ListedCallOperand(form, p->sites[0], locals, CSV_SInt32, true)) {
+    never = true;
+    return nullptr;
+  }
+  return p;
+}
+
+int TIfPasScript::RunCallingComparison(const void* form, const void* program, TIfList* locals, bool& taken) {
+  const TNumProgram& p = *static_cast<const TNumProgram*>(program);
+  const TNumNode& root = p.nodes[static_cast<size_t>(p.root)];
+  // The operands before the call, read before it as EvalCompiled reads them; a read that fails
+  // changed nothing.
+  TNumRun c{p.nodes.data(), locals, Variables};
+  const int64_t l = OperandI<false>(root.a, c);
+  if (c.fail) return -1;
+  TIfVariant slot;
+  TIfVariant* v = nullptr;
+  bool owned = false;
+  const int called = RunListedCallOperand(p.sites[0], locals, &slot, v, owned);
+  bool ok = called == 1;
+  if (ok) {
+    // EvalCompiled then stands after the condition, and a call that recorded an error fails it.
+    Parser.SetCurrentIndex(CompiledConditionEnd(form));
+    const TIfVariant* value = GetVarLink(v);
+    const TTypeRec* vt = value && value->VType ? GetTypeLink(value->VType) : nullptr;
+    if (Error.ErrorCode != 0) {
+      ok = false;
+    } else if (vt && vt->Kind == CSV_SInt32) {
+      taken = ComparisonHolds(ThreeWay<int64_t>(l, value->V.ts32), root.cmp);
+    } else {
+      // Some other value than the result's declared kind: compared as the operators compare.
+      TIfVariant left;
+      left.VType = AnonType(CSV_SInt32);
+      left.V.ts32 = static_cast<int32_t>(l);
+      ok = Perform(this, &left, v, root.cmp) && Error.ErrorCode == 0 && left.VType &&
+           GetTypeLink(left.VType)->Kind == CSV_Bool;
+      if (ok) taken = left.V.tbool != 0;
+      else if (Error.ErrorCode == 0) RunError(ETypeMismatch);
+    }
+  }
+  ListedCallDone(&slot, v, owned);
+  return ok ? 1 : 0;
+}
+
+struct TIfPasScript::TListedConds {
+  struct Place {
+    uint64_t generation = 0;
+    int32_t at = -1;  // the condition's first token; -1 nothing kept here
+    TTablesStamp stamp;
+    const void* form = nullptr;
+    bool never = false;  // not of that shape for any tables
+    std::shared_ptr<const void> program;
+  };
+  static constexpr size_t kPlaces = 32;
+  Place places[kPlaces];
+};
+
+void TIfPasScript::TListedCondsFree::operator()(TListedConds* s) const { delete s; }
+
+int TIfPasScript::RunListedCallingCondition(int32_t at, TIfList* withList, TIfList* locals, TIfVariant* cond) {
+  if (!CompiledStatements || !CompiledExpressions || at < 0 || (withList && withList->Count() != 0) || !cond ||
+      !Types)
+    return -1;
+  TIfVariant* target = GetVarLink(cond);
+  if (!target || !target->VType || target->VType->Kind != CSV_Bool || (target->Flags & 1)) return -1;
+  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
+      Depth < 1 || !stackBase_)
+    return -1;
+  {
+    char here;
+    if (stackLimit_ && &here < stackLimit_ + 131072) return -1;
+  }
+  if (!listedConds_) listedConds_.reset(new TListedConds());
+  TListedConds::Place& h = listedConds_->places[static_cast<size_t>(at) % TListedConds::kPlaces];
+  if (h.at == at && h.generation == Parser.Generation() && h.never) return -1;
+  // Not compiled yet (calc compiles it at its first run): looked for again next time.
+  const void* form = CompiledConditionAt(at, locals, CSTII_do);
+  if (!form) return -1;
+  const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
+  if (h.at != at || h.generation != Parser.Generation() || h.form != form || !h.program || !(h.stamp == now)) {
+    h = TListedConds::Place{};
+    h.at = at;
+    h.generation = Parser.Generation();
+    bool never = false;
+    h.program = CallingComparisonProgram(at, locals, CSTII_do, form, never);
+    h.never = never;
+    if (!h.program) return -1;
+    h.form = form;
+    h.stamp = now;
+  }
+  // Kept while it runs: a call may reach this loop's condition again and make the place anew.
+  const std::shared_ptr<const void> program = h.program;
+  bool taken = false;
+  const int compared = RunCallingComparison(form, program.get(), locals, taken);
+  if (compared <= 0) return compared;
+  target->V.tbool = taken ? 1 : 0;
+  return 1;
 }
 
 int TIfPasScript::RunListedCallingConcat(const void* entry, TIfList* locals, const TTablesStamp& tables) {
@@ -2843,7 +2918,11 @@ int TIfPasScript::RunListedCallingConcat(const void* entry, TIfList* locals, con
     e.callingCalls = std::move(lc);
   }
   if (!e.callingProgram) return -1;
-  const TNumProgram& p = *e.callingProgram;
+  // Kept while it runs: a call may run this statement again in another frame and make its
+  // program anew.
+  const std::shared_ptr<const TNumProgram> program = e.callingProgram;
+  const std::shared_ptr<TListedCalls> calls = e.callingCalls;
+  const TNumProgram& p = *program;
   {
     char here;
     if (Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072))
@@ -2858,7 +2937,7 @@ int TIfPasScript::RunListedCallingConcat(const void* entry, TIfList* locals, con
     const TNumNode& n = p.nodes[static_cast<size_t>(at)];
     if (n.code == kLoadS && GetVarLink(SlotValue(n.local ? locals : Variables, n.slot)) == target) return -1;
   }
-  TListedCalls& lc = *e.callingCalls;
+  TListedCalls& lc = *calls;
   if (e.callingRelink && !RelinkListedCalls(p, lc, locals, Variables)) return -1;
   TNumRun c{p.nodes.data(), locals, Variables, false, lc.calls.data(), this, nullptr, false};
   // Put together here (a call may run another list's concatenation meanwhile).

@@ -1309,6 +1309,24 @@ class TIfPasScript {
     void operator()(TListedBounds* s) const;
   };
   std::unique_ptr<TListedBounds, TListedBoundsFree> listedBounds_;
+  // A while loop's condition comparing numbers with a script function's value, the call its last
+  // operand, worked out as RunListedCallingIf works an if's out, instead of calc: 1 stored into
+  // `cond`, the parser at the do; 0 failed with the error recorded; -1 nothing done (calc then
+  // works it out). Its program kept per condition for the tables it was made with.
+  int RunListedCallingCondition(int32_t at, TIfList* withList, TIfList* locals, TIfVariant* cond);
+  struct TListedConds;
+  struct TListedCondsFree {
+    void operator()(TListedConds* s) const;
+  };
+  std::unique_ptr<TListedConds, TListedCondsFree> listedConds_;
+  // The comparison of such a condition: the program `program` of the operands before the call
+  // (RunListedCallingIf's), the call made from the compiled expression `form`: 1 `taken` set,
+  // 0 failed with the error recorded, -1 nothing done (an operand before the call failed).
+  int RunCallingComparison(const void* form, const void* program, TIfList* locals, bool& taken);
+  // That program made for the condition at `at` (up to `stopOn`) compiled as `form`: nil where
+  // the condition is not of that shape (`never` set where it is not for any tables).
+  std::shared_ptr<const void> CallingComparisonProgram(int32_t at, TIfList* locals, TIfPasToken stopOn,
+                                                        const void* form, bool& never);
   int RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, TIfPasToken stopOn,
                      const struct TTablesStamp& tables);
   uint64_t passStepGeneration_ = ~0ull;
