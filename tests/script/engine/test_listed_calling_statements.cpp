@@ -43,7 +43,7 @@ const TokenWalkCase kConditions[] = {
      0},
     // A division by zero inside the function, caught around the statement and not.
     {"var i, s: Longint; function F(n: Longint): Longint; begin Result := 100 div (n - 5) end; begin "
-     "for i := 1 to 8 do begin try if i > F(i) then s := s + 1 else s := s + 10 except s := s + 1000 end end; "
+     "for i := 1 to 8 do begin try if i > F(i) then s := s + 1 else s := s + 10; except s := s + 1000 end end; "
      "Writeln(IntToStr(s)) end.",
      0},
     {"var i, s: Longint; function F(n: Longint): Longint; begin Result := 100 div (n - 5) end; begin "
@@ -53,9 +53,13 @@ const TokenWalkCase kConditions[] = {
     {"var g, i, s: Longint; function F(n: Longint): Longint; begin g := g + 1; Result := n end; begin "
      "for i := 1 to 6 do begin if 12 div (4 - i) > F(i) then s := s + 1 end; Writeln(IntToStr(s)) end.",
      EDivideByZero},
-    // exit inside the function, a function that reads and writes the loop's variable.
+    // exit inside the function, a function that writes the loop's variable (an error inside it).
     {"var i, s: Longint; function F(n: Longint): Longint; begin Result := 7; if n mod 3 = 0 then exit; "
      "Result := n; i := i + 0 end; begin for i := 1 to 10 do begin if s mod 5 < F(i) then s := s + i end; "
+     "Writeln(IntToStr(s)) end.",
+     EVariableExpected},
+    {"var i, s: Longint; function F(n: Longint): Longint; begin Result := 7; if n mod 3 = 0 then exit; "
+     "Result := n end; begin for i := 1 to 10 do begin if s mod 5 < F(i) then s := s + i end; "
      "Writeln(IntToStr(s)) end.",
      0},
     // A recursive function (loops and recursion run the general way or natively).
@@ -67,6 +71,20 @@ const TokenWalkCase kConditions[] = {
     {"function S(n: Longint): Longint; var k: Longint; begin k := n * 2; Result := 1; if n > 0 then begin "
      "if k - 1 > S(n - 1) then Result := S(n - 1) + 2 end end; var i, t: Longint; begin for i := 0 to 6 do "
      "begin if i < S(i) then t := t + S(i) end; Writeln(IntToStr(t)) end.",
+     0},
+    // While conditions: a function writing what the condition and the body read, a function that
+    // fails at last, a loop in a function's body calling another function.
+    {"var i, g: Longint; function F(n: Longint): Longint; begin g := g + 2; Result := 40 - n * 3 end; begin "
+     "while i + g < F(i) do begin i := i + 1; if g > 9 then g := g - 1 end; Writeln(IntToStr(i) + ' ' + "
+     "IntToStr(g)) end.",
+     0},
+    {"var i: Longint; function F(n: Longint): Longint; begin Result := 100 div (6 - n) end; begin "
+     "while 0 < F(i) do i := i + 1; Writeln(IntToStr(i)) end.",
+     EDivideByZero},
+    {"function Half(n: Longint): Longint; begin Result := n div 2 end; function Steps(n: Longint): Longint; "
+     "var k: Longint; begin k := 0; while 1 < Half(n + 1) do begin n := Half(n); k := k + 1 end; Result := k end; "
+     "var i, t: Longint; begin for i := 1 to 40 do t := t + Steps(i * 7); repeat t := t - 3 until 100 > Half(t); "
+     "Writeln(IntToStr(t)) end.",
      0},
     // A function of a BOOLEAN value, a comparison of texts: left to the other paths.
     {"var i, s: Longint; function B(n: Longint): Boolean; begin Result := n > 3 end; function T(n: Longint): string; "
@@ -91,7 +109,7 @@ const TokenWalkCase kTexts[] = {
      0},
     // A failing function, caught and not; exit inside; a function of texts calling another.
     {"var s: string; i, k: Longint; function P(n: Longint): string; begin Result := IntToStr(10 div (n - 3)) end; "
-     "begin for i := 1 to 6 do begin try s := 'x' + P(i) + 'y' except k := k + 1 end end; "
+     "begin for i := 1 to 6 do begin try s := 'x' + P(i) + 'y'; except k := k + 1 end end; "
      "Writeln(s + IntToStr(k)) end.",
      0},
     {"var s: string; i: Longint; function P(n: Longint): string; begin Result := IntToStr(10 div (n - 3)) end; "
@@ -127,6 +145,9 @@ TEST(ListedCallingStatements, TextsMatchTheTokenWalk) {
 // texts read and the functions' arguments, and calls the functions itself.
 TEST(ListedCallingStatements, MatchTheTokenWalkUnderHookEvents) {
   scripttest::ExpectTheTokenWalksResultUnderHookEvents({
+      "var g, i, s: Longint; function F(n: Longint): Longint; begin g := g + 1; Result := 60 - n end; "
+      "procedure OnHook; begin g := g + 2 end; begin while i + g < F(i) do begin i := i + 1; s := s + g end; "
+      "Writeln(IntToStr(s) + ' ' + IntToStr(i)) end.",
       "var g, m, i, s: Longint; t: string; function L(k: Longint): Longint; begin g := g + 1; case k of 2: "
       "Result := 28; 4, 6, 9, 11: Result := 30 else Result := 31 end end; function P(n: Longint): string; "
       "begin Result := IntToStr(n + g) end; procedure OnHook; begin m := m mod 12 + 1; g := g + L(m) mod 7; "
@@ -135,7 +156,7 @@ TEST(ListedCallingStatements, MatchTheTokenWalkUnderHookEvents) {
       "var g, i, s: Longint; t: string; function F(n: Longint): Longint; begin Result := 100 div (n mod 9) end; "
       "function P(n: Longint): string; begin Result := Copy('abcdef', 1, 60 div (n mod 7)) end; procedure OnHook; "
       "begin g := g + 1 end; begin for i := 1 to 30 do begin try if g > F(i + g) then s := s + 1; t := '<' + "
-      "P(g + i) + '>' except s := s - 1 end end; Writeln(IntToStr(s) + t) end.",
+      "P(g + i) + '>'; except s := s - 1 end end; Writeln(IntToStr(s) + t) end.",
   });
 }
 
@@ -145,8 +166,8 @@ TEST(ListedCallingStatements, MatchTheTokenWalkAtNestingLimits) {
   scripttest::ExpectTheTokenWalksResultAtEveryLimit(
       {"function D(n: Longint): Longint; begin if n = 0 then Result := 0 else Result := D(n - 1) + 1 end; "
        "function T(n: Longint): string; begin if n = 0 then Result := '' else Result := T(n - 1) + 'x' end; "
-       "var i, s: Longint; t: string; begin for i := 1 to 6 do begin if i * 2 > D(i * 3) then s := s + 1; "
-       "t := IntToStr(i) + T(i * 2) + '.' + T(i) end; Writeln(IntToStr(s) + t) end."},
+       "var i, s: Longint; w: string; begin for i := 1 to 6 do begin if i * 2 > D(i * 3) then s := s + 1; "
+       "w := IntToStr(i) + T(i * 2) + '.' + T(i) end; Writeln(IntToStr(s) + w) end."},
       2, 30);
   scripttest::ExpectTheTokenWalksResultAtSmallLimits(kDates);
 }
