@@ -322,6 +322,7 @@ struct TStmtEntry {
   // as the list runs it (RunListedCallNumbers): the program and its calls made ready for the
   // tables of `numbersStamp`, tried once for those tables.
   mutable bool numbersTried = false;
+  mutable bool numbersNever = false;  // not of that shape
   mutable TTablesStamp numbersStamp;
   mutable std::shared_ptr<TNumProgram> numbersProgram;
   mutable std::shared_ptr<TListedCalls> numbersCalls;
@@ -2689,11 +2690,13 @@ int TIfPasScript::RunListedCallingIf(const void* entry, TIfList* withList, TIfLi
     if (Depth < 1 || Depth >= MaxDepth - 2 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 131072))
       return -1;
   }
-  const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
   // The compiled form looked up at every run: its call site is the one the call is made from.
   const void* form = CompiledConditionAt(e.condIdx, locals);
   if (!form) return -1;
-  if (form != e.callingForm || !e.callingProgram || !(e.callingStamp == now)) {
+  // Made again for another compiled form only: its operands' kinds are checked as they are read,
+  // and the call is the compiled call's own (a recursion runs the statement in frames of other
+  // tables, the same form for each).
+  if (form != e.callingForm || !e.callingProgram) {
     e.callingProgram.reset();
     e.callingForm = nullptr;
     bool never = false;
@@ -2702,13 +2705,15 @@ int TIfPasScript::RunListedCallingIf(const void* entry, TIfList* withList, TIfLi
     if (!made) return -1;
     e.callingProgram = std::static_pointer_cast<const TNumProgram>(made);
     e.callingForm = form;
-    e.callingStamp = now;
   }
   // As IfStatement: the hook first, at the if; from here on the statement is run here or by
   // IfStatement's own steps after it.
   Parser.SetCurrentIndex(e.idx);
+  TTablesStamp before;
+  if (OnRunLine) before = StampOf(Types, Variables, Procedures, locals);
   if (ExecRunLine()) return 0;
-  if (OnRunLine && !(StampOf(Types, Variables, Procedures, locals) == now)) {
+  // The hook's events may have changed the tables the form was checked against.
+  if (OnRunLine && !(StampOf(Types, Variables, Procedures, locals) == before)) {
     Parser.SetCurrentIndex(e.idx);
     return IfStatementAfterHook(withList, locals) ? 1 : 0;
   }
@@ -2815,7 +2820,6 @@ struct TIfPasScript::TListedConds {
   struct Place {
     uint64_t generation = 0;
     int32_t at = -1;  // the condition's first token; -1 nothing kept here
-    TTablesStamp stamp;
     const void* form = nullptr;
     bool never = false;  // not of that shape for any tables
     std::shared_ptr<const void> program;
@@ -2845,8 +2849,7 @@ int TIfPasScript::RunListedCallingCondition(int32_t at, TIfList* withList, TIfLi
   // Not compiled yet (calc compiles it at its first run): looked for again next time.
   const void* form = CompiledConditionAt(at, locals, CSTII_do);
   if (!form) return -1;
-  const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
-  if (h.at != at || h.generation != Parser.Generation() || h.form != form || !h.program || !(h.stamp == now)) {
+  if (h.at != at || h.generation != Parser.Generation() || h.form != form || !h.program) {
     h = TListedConds::Place{};
     h.at = at;
     h.generation = Parser.Generation();
@@ -2855,7 +2858,6 @@ int TIfPasScript::RunListedCallingCondition(int32_t at, TIfList* withList, TIfLi
     h.never = never;
     if (!h.program) return -1;
     h.form = form;
-    h.stamp = now;
   }
   // Kept while it runs: a call may reach this loop's condition again and make the place anew.
   const std::shared_ptr<const void> program = h.program;
@@ -2877,45 +2879,52 @@ int TIfPasScript::RunListedCallingConcat(const void* entry, TIfList* locals, con
     e.callingNever = true;
     return -1;
   }
-  if (form != e.callingForm || !(e.callingStamp == tables)) {
+  // Made once for the compiled form: its parts' kinds are checked as they are read, its calls'
+  // string variables looked up again at every run (a recursion runs the statement in frames of
+  // other tables, the same form for each).
+  if (form != e.callingForm) {
     e.callingForm = form;
     e.callingStamp = tables;
     e.callingProgram.reset();
     e.callingCalls.reset();
     e.callingRelink = false;
-    TNumericAssignment na;
-    if (!CompiledAssignmentPassNumeric(e.assignment, na)) return -1;
-    std::shared_ptr<TNumProgram> p = BuildConcat(na, locals, Variables);
-    if (!p) return -1;
-    if (p->sites.empty()) {
-      // No script call among the parts: none comes with other tables either.
+    // A statement of another shape is so for any tables (the same compiled form, the same
+    // declared kinds): not looked at again.
+    const auto make = [&]() -> bool {
+      TNumericAssignment na;
+      if (!CompiledAssignmentPassNumeric(e.assignment, na)) return false;
+      std::shared_ptr<TNumProgram> p = BuildConcat(na, locals, Variables);
+      // Some script call among the parts.
+      if (!p || p->sites.empty() || p->realCalls || p->elements || p->targetIndex >= 0 || p->targetField >= 0 ||
+          p->parts.size() < 2)
+        return false;
+      // Each script call a part of its own (not an argument of a library call), a top-level
+      // operand of the expression, of a STRING result.
+      for (size_t k = 0; k < p->nodes.size(); ++k) {
+        const TNumNode& n = p->nodes[k];
+        if (n.code != kCallSS) continue;
+        if (std::find(p->parts.begin(), p->parts.end(), static_cast<int16_t>(k)) == p->parts.end() ||
+            n.slot >= p->sites.size() || !ListedCallOperand(form, p->sites[n.slot], locals, CSV_String, false))
+          return false;
+      }
+      // After the first call only literals and other calls, which read nothing a call may have
+      // changed the kind of: once a call is made, nothing read from the program can fail.
+      bool afterCall = false;
+      for (const int16_t at : p->parts) {
+        const TNumCode code = p->nodes[static_cast<size_t>(at)].code;
+        if (afterCall && code != kConstS && code != kCallSS) return false;
+        if (code == kCallSS) afterCall = true;
+      }
+      std::shared_ptr<TListedCalls> lc = ListedCallsBesideSites(*p, locals, Variables, e.callingRelink);
+      if (!lc) return false;
+      e.callingProgram = std::move(p);
+      e.callingCalls = std::move(lc);
+      return true;
+    };
+    if (!make()) {
       e.callingNever = true;
       return -1;
     }
-    if (p->realCalls || p->elements || p->targetIndex >= 0 || p->targetField >= 0 || p->parts.size() < 2 ||
-        static_cast<const TCExpr*>(form) == nullptr)
-      return -1;
-    // Each script call a part of its own (not an argument of a library call), a top-level
-    // operand of the expression, of a STRING result.
-    for (size_t k = 0; k < p->nodes.size(); ++k) {
-      const TNumNode& n = p->nodes[k];
-      if (n.code != kCallSS) continue;
-      if (std::find(p->parts.begin(), p->parts.end(), static_cast<int16_t>(k)) == p->parts.end() ||
-          n.slot >= p->sites.size() || !ListedCallOperand(form, p->sites[n.slot], locals, CSV_String, false))
-        return -1;
-    }
-    // After the first call only literals and other calls, which read nothing a call may have
-    // changed the kind of: once a call is made, nothing read from the program can fail.
-    bool afterCall = false;
-    for (const int16_t at : p->parts) {
-      const TNumCode code = p->nodes[static_cast<size_t>(at)].code;
-      if (afterCall && code != kConstS && code != kCallSS) return -1;
-      if (code == kCallSS) afterCall = true;
-    }
-    std::shared_ptr<TListedCalls> lc = ListedCallsBesideSites(*p, locals, Variables, e.callingRelink);
-    if (!lc) return -1;
-    e.callingProgram = std::move(p);
-    e.callingCalls = std::move(lc);
   }
   if (!e.callingProgram) return -1;
   // Kept while it runs: a call may run this statement again in another frame and make its
@@ -3000,42 +3009,53 @@ int TIfPasScript::RunListedCallingConcat(const void* entry, TIfList* locals, con
 
 int TIfPasScript::RunListedCallNumbers(const void* entry, TIfList* locals, const TTablesStamp& tables) {
   const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
-  if (!e.assignment || (e.numbersTried && e.numbersStamp == tables && !e.numbersProgram)) return -1;
+  if (!e.assignment || e.numbersNever) return -1;
   // The calls leave the error record clear, and the tokens enter a few levels for them and their
   // arguments: only on a clear record, well within the limits.
   if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
       Depth < 1 || !stackBase_)
     return -1;
-  if (!e.numbersTried || !(e.numbersStamp == tables)) {
+  // Made once for the statement: its operands' kinds are checked as they are read, its calls'
+  // string variables looked up again at every run.
+  if (!e.numbersTried) {
     e.numbersTried = true;
     e.numbersStamp = tables;
     e.numbersProgram.reset();
     e.numbersCalls.reset();
-    TNumericAssignment na;
-    if (!CompiledAssignmentPassNumeric(e.assignment, na)) return -1;
-    std::shared_ptr<TNumProgram> p = BuildNumeric(na, locals, Variables);
-    // Library calls among the operations (a program of numbers alone is `numeric`'s), nothing
-    // that runs script code, puts texts together or reads elements.
-    if (!p || p->root < 0 || p->targetKind != CSV_SInt32 || p->calls.empty() || !p->sites.empty() || p->realCalls ||
-        p->texts || p->elements || p->targetIndex >= 0 || p->targetField >= 0 || p->charTarget)
+    // A statement of another shape is so for any tables (the same compiled form, the same
+    // declared kinds): not looked at again.
+    const auto make = [&]() -> bool {
+      TNumericAssignment na;
+      if (!CompiledAssignmentPassNumeric(e.assignment, na)) return false;
+      std::shared_ptr<TNumProgram> p = BuildNumeric(na, locals, Variables);
+      // Library calls among the operations (a program of numbers alone is `numeric`'s), nothing
+      // that runs script code, puts texts together or reads elements.
+      if (!p || p->root < 0 || p->targetKind != CSV_SInt32 || p->calls.empty() || !p->sites.empty() ||
+          p->realCalls || p->texts || p->elements || p->targetIndex >= 0 || p->targetField >= 0 || p->charTarget)
+        return false;
+      for (const TNumNode& n : p->nodes)
+        if (n.code == kCallSS || n.code == kCallS || n.code == kCallSB || n.code == kCallSX || n.code == kPureS ||
+            n.code == kCatS || n.code == kElemI || n.code == kElemS || n.code == kElemB || n.code == kElemX ||
+            n.code == kElemD || n.code == kElemC || n.code == kRecord)
+          return false;
+      // Library functions that change nothing (a failing one fails the run, which changed
+      // nothing, and the compiled assignment then raises its error), as a listed if statement's
+      // condition calls them.
+      auto lc = std::make_shared<TListedCalls>();
+      lc->calls.resize(p->calls.size());
+      for (size_t k = 0; k < lc->calls.size(); ++k) {
+        for (const TCallPlan::Arg& a : p->calls[k].args)
+          if (a.kind > 3) return false;
+        if (!ResolveCall(p->calls[k], locals, Variables, lc->calls[k])) return false;
+      }
+      e.numbersProgram = std::move(p);
+      e.numbersCalls = std::move(lc);
+      return true;
+    };
+    if (!make()) {
+      e.numbersNever = true;
       return -1;
-    for (const TNumNode& n : p->nodes)
-      if (n.code == kCallSS || n.code == kCallS || n.code == kCallSB || n.code == kCallSX || n.code == kPureS ||
-          n.code == kCatS || n.code == kElemI || n.code == kElemS || n.code == kElemB || n.code == kElemX ||
-          n.code == kElemD || n.code == kElemC || n.code == kRecord)
-        return -1;
-    // Library functions that change nothing (a failing one fails the run, which changed nothing,
-    // and the compiled assignment then raises its error), as a listed if statement's condition
-    // calls them.
-    auto lc = std::make_shared<TListedCalls>();
-    lc->calls.resize(p->calls.size());
-    for (size_t k = 0; k < lc->calls.size(); ++k) {
-      for (const TCallPlan::Arg& a : p->calls[k].args)
-        if (a.kind > 3) return -1;
-      if (!ResolveCall(p->calls[k], locals, Variables, lc->calls[k])) return -1;
     }
-    e.numbersProgram = std::move(p);
-    e.numbersCalls = std::move(lc);
   }
   const TNumProgram& p = *e.numbersProgram;
   {
@@ -3164,7 +3184,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
         continue;
       }
     }
-    if (!e.numeric && RunListedCallNumbers(&e, locals, b->stamp) > 0) {
+    if (!e.numeric && !e.numbersNever && RunListedCallNumbers(&e, locals, b->stamp) > 0) {
       Parser.SetCurrentIndex(e.end);
       continue;
     }
