@@ -3835,4 +3835,53 @@ bool TIfPasScript::NumericExprStands(int32_t idx, const TCExpr* e) const {
          st->exprAt[i] == e;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Script function calls among the parts a statement list works out itself (RunListedCallingIf,
+// RunListedCallingConcat): the call is made here exactly as EvalCompiled makes it from its
+// operand, so its value, its errors, its exits, the hook's turns inside it and what it writes
+// are the compiled call's own; only the operands around it are read from a program.
+
+const void* TIfPasScript::CompiledAssignmentExpression(const void* handle) {
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  return a && !a->call ? a->expr : nullptr;
+}
+
+bool TIfPasScript::ListedCallOperand(const void* expr, const void* site, TIfList* locals, uint16_t kind, bool last) {
+  const auto* e = static_cast<const TCExpr*>(expr);
+  const auto* o = static_cast<const TCOperand*>(site);
+  if (!e || !o || e->operands.empty()) return false;
+  const TCOperand* first = e->operands.data();
+  const TCOperand* end = first + e->operands.size();
+  // std::less: the pointers may belong to other arrays (a bracket's or an argument's operands).
+  if (std::less<const TCOperand*>()(o, first) || !std::less<const TCOperand*>()(o, end)) return false;
+  if (last && o != end - 1) return false;
+  if (o->kind != TCOperand::kCall || o->nPrefix != 0 || o->direct || !o->proc || o->proc->Mode != 0) return false;
+  const TTypeRec* rt = o->resultType ? GetTypeLink(o->resultType) : nullptr;
+  if (!rt || !o->keepsResult || rt->Kind != kind) return false;
+  // Inside F, F without brackets is its RESULT, which EvalOperand reads instead.
+  if (!o->paren && o->isFunction && locals && o->proc == GetCurrProc()) return false;
+  return true;
+}
+
+int TIfPasScript::RunListedCallOperand(const void* site, TIfList* locals, TIfVariant* slot, TIfVariant*& value,
+                                       bool& owned) {
+  TCOperand& o = *const_cast<TCOperand*>(static_cast<const TCOperand*>(site));
+  owned = false;
+  // As EvalOperand reaches a call: the parser at the operand, its level, then the call.
+  Parser.SetCurrentIndex(o.startIdx);
+  TNestGuard nest(*this);
+  if (!nest.Enter()) {
+    value = nullptr;
+    return 0;
+  }
+  value = RunCompiledCall(o, locals, slot, owned, false);
+  return value ? 1 : 0;
+}
+
+void TIfPasScript::ListedCallDone(TIfVariant* slot, TIfVariant* value, bool owned) {
+  // As the compiled statements let go of a call's slot.
+  if (owned && value) DestroyCajVariant(value);
+  if (slot->VType && !PlainKind(slot->VType->Kind)) ChangeType(slot, AnonType(CSV_SInt32));
+}
+
 }  // namespace script

@@ -309,6 +309,25 @@ struct TStmtEntry {
   bool tryStatement = false;
   bool finallyPart = false;
   int32_t partIdx = -1;
+  // An if statement's condition ending with a script function's call (RunListedCallingIf), or a
+  // string given texts put together with such calls among them (RunListedCallingConcat): the
+  // program of the other operands (the calls kCallS or kCallSS nodes, each site's), made for the
+  // compiled expression `callingForm` and the tables of `callingStamp`; `callingNever` where the
+  // statement has no such form.
+  mutable const void* callingForm = nullptr;
+  mutable std::shared_ptr<const TNumProgram> callingProgram;
+  mutable std::shared_ptr<TListedCalls> callingCalls;
+  mutable TTablesStamp callingStamp;
+  mutable bool callingNever = false;
+  mutable bool callingRelink = false;
+  // A LONGINT variable given operations on library calls (`t := t + Ord(StrGet(s, 9)) + Length(s)`)
+  // as the list runs it (RunListedCallNumbers): the program and its calls made ready for the
+  // tables of `numbersStamp`, tried once for those tables.
+  mutable bool numbersTried = false;
+  mutable bool numbersNever = false;  // not of that shape
+  mutable TTablesStamp numbersStamp;
+  mutable std::shared_ptr<TNumProgram> numbersProgram;
+  mutable std::shared_ptr<TListedCalls> numbersCalls;
 };
 
 struct TBlock {
@@ -2619,6 +2638,484 @@ int TIfPasScript::RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, T
   return 1;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Statements of a list whose operands include a script function's call: the call made by the
+// compiled call itself (RunListedCallOperand), as EvalCompiled makes it from its operand, the
+// operands around it from a program. What the compiled expression reads before the call is read
+// before it here too, and nothing after it is read from a program that could fail: once a call
+// is made the statement is finished here, whatever happens.
+
+namespace {
+
+// The library calls of a program of texts put together with script calls among its parts, as
+// ListedPlainCalls takes them (integer operations, literals, string variables and library
+// functions that cannot fail, of plain arguments), the script calls' parts (kCallSS) besides.
+std::shared_ptr<TListedCalls> ListedCallsBesideSites(const TNumProgram& p, TIfList* locals, TIfList* variables,
+                                                     bool& readsString) {
+  for (const TNumNode& n : p.nodes)
+    switch (n.code) {
+      case kLoadI: case kConstI: case kNegI: case kAddI: case kSubI: case kMulI: case kDivI: case kModI:
+      case kLoadS: case kConstS: case kCallStr: case kCallI: case kCallSS:
+        if (n.field >= 0) return nullptr;
+        break;
+      default:
+        return nullptr;
+    }
+  auto lc = std::make_shared<TListedCalls>();
+  lc->calls.resize(p.calls.size());
+  for (size_t k = 0; k < p.calls.size(); ++k) {
+    const TCallPlan& plan = p.calls[k];
+    if (!DirectFunctionCannotFail(plan.fn)) return nullptr;
+    for (const TCallPlan::Arg& a : plan.args) {
+      if (a.kind > 3) return nullptr;
+      if (a.kind == 1) readsString = true;
+    }
+    if (!ResolveCall(plan, locals, variables, lc->calls[k])) return nullptr;
+  }
+  return lc;
+}
+
+// Whether the operations at `at` of `p` hold a script call.
+bool HoldsScriptCall(const TNumProgram& p, int16_t at, int guard = 0) {
+  if (at < 0 || static_cast<size_t>(at) >= p.nodes.size() || guard > 256) return true;
+  const TNumNode& n = p.nodes[static_cast<size_t>(at)];
+  if (n.code == kCallS || n.code == kCallSB || n.code == kCallSX || n.code == kCallSS || n.code == kPureS) return true;
+  return (n.a >= 0 && HoldsScriptCall(p, n.a, guard + 1)) || (n.b >= 0 && HoldsScriptCall(p, n.b, guard + 1));
+}
+
+}  // namespace
+
+bool TIfPasScript::IfStatementAfterHook(TIfList* withList, TIfList* locals) {
+  // IfStatement from its condition on.
+  Parser.Next();
+  TIfVariant* cond = CreateCajVariant(AnonType(CSV_Bool));
+  bool ok = calc(withList, locals, cond, CSTII_then);
+  const bool c = cond->V.tbool != 0;
+  DestroyCajVariant(cond);
+  if (!ok) return false;
+  if (Parser.CurrTokenID() != CSTII_then) {
+    RunError(EThenExpected);
+    return false;
+  }
+  Parser.Next();
+  if (c) {
+    if (!RunBegin(withList, locals, false)) return false;
+    if (Parser.CurrTokenID() == CSTII_else) {
+      if (ExecRunLine()) return false;
+      Parser.Next();
+      return RunBegin(withList, locals, true);
+    }
+    return true;
+  }
+  if (!RunBegin(withList, locals, true)) return false;
+  if (Parser.CurrTokenID() == CSTII_else) {
+    Parser.Next();
+    if (ExecRunLine()) return false;
+    return RunBegin(withList, locals, false);
+  }
+  return true;
+}
+
+int TIfPasScript::RunListedCallingIf(const void* entry, TIfList* withList, TIfList* locals) {
+  const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
+  if (e.callingNever || e.thenSkipEnd < 0 || (e.elseIdx >= 0 && e.elseSkipEnd < 0) || e.skipThen < 0 ||
+      e.skipElse < 0 || e.condIdx != e.idx + 1 || (withList && withList->Count() != 0))
+    return -1;
+  // A clear error record (the call leaves it clear), and the levels the skipping RunBegin enters
+  // and the native stack far from their limits, as RunListedIf asks.
+  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
+    return -1;
+  {
+    char here;
+    if (Depth < 1 || Depth >= MaxDepth - 2 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 131072))
+      return -1;
+  }
+  // The compiled form looked up at every run: its call site is the one the call is made from.
+  const void* form = CompiledConditionAt(e.condIdx, locals);
+  if (!form) return -1;
+  // Made again for another compiled form only: its operands' kinds are checked as they are read,
+  // and the call is the compiled call's own (a recursion runs the statement in frames of other
+  // tables, the same form for each).
+  if (form != e.callingForm || !e.callingProgram) {
+    e.callingProgram.reset();
+    e.callingForm = nullptr;
+    bool never = false;
+    std::shared_ptr<const void> made = CallingComparisonProgram(e.condIdx, locals, CSTII_then, form, never);
+    if (never) e.callingNever = true;
+    if (!made) return -1;
+    e.callingProgram = std::static_pointer_cast<const TNumProgram>(made);
+    e.callingForm = form;
+  }
+  // As IfStatement: the hook first, at the if; from here on the statement is run here or by
+  // IfStatement's own steps after it.
+  Parser.SetCurrentIndex(e.idx);
+  TTablesStamp before;
+  if (OnRunLine) before = StampOf(Types, Variables, Procedures, locals);
+  if (ExecRunLine()) return 0;
+  // The hook's events may have changed the tables the form was checked against.
+  if (OnRunLine && !(StampOf(Types, Variables, Procedures, locals) == before)) {
+    Parser.SetCurrentIndex(e.idx);
+    return IfStatementAfterHook(withList, locals) ? 1 : 0;
+  }
+  // Kept while it runs: a call may run this statement again in another frame and make its
+  // program anew.
+  const std::shared_ptr<const TNumProgram> program = e.callingProgram;
+  bool taken = false;
+  const int compared = RunCallingComparison(form, program.get(), locals, taken);
+  if (compared == 0) return 0;
+  if (compared < 0) {
+    // An operand before the call failed, which changed nothing: IfStatement's steps.
+    Parser.SetCurrentIndex(e.idx);
+    return IfStatementAfterHook(withList, locals) ? 1 : 0;
+  }
+  // The branch taken, the other jumped over, as RunListedIf runs them after its condition.
+  const auto& tokens = Parser.Tokens();
+  if (taken) {
+    Parser.SetCurrentIndex(e.thenIdx);
+    if (!RunBegin(withList, locals, false)) return 0;
+    if (Parser.CurrTokenID() != CSTII_else) return 1;
+    if (Parser.CurrentIndex() == e.elseIdx - 1 && (!OnRunLine || TakeQuiet(1 + static_cast<uint32_t>(e.skipElse)))) {
+      innerBlock_ = false;
+      Parser.SetCurrentIndex(e.elseSkipEnd);
+      return 1;
+    }
+    if (ExecRunLine()) return 0;
+    Parser.Next();
+    return RunBegin(withList, locals, true) ? 1 : 0;
+  }
+  const bool elseFollows = tokens[static_cast<size_t>(e.thenSkipEnd)].Kind == CSTII_else;
+  if (OnRunLine && !TakeQuiet(static_cast<uint32_t>(e.skipThen) + (elseFollows ? 1 : 0))) {
+    Parser.SetCurrentIndex(e.thenIdx);
+    if (!RunBegin(withList, locals, true)) return 0;
+    if (Parser.CurrTokenID() != CSTII_else) return 1;
+    Parser.Next();
+    if (ExecRunLine()) return 0;
+    return RunBegin(withList, locals, false) ? 1 : 0;
+  }
+  innerBlock_ = false;
+  Parser.SetCurrentIndex(e.thenSkipEnd);
+  if (!elseFollows) return 1;
+  Parser.Next();
+  return RunBegin(withList, locals, false) ? 1 : 0;
+}
+
+std::shared_ptr<const void> TIfPasScript::CallingComparisonProgram(int32_t at, TIfList* locals, TIfPasToken stopOn,
+                                                                  const void* form, bool& never) {
+  never = false;
+  TNumericAssignment na;
+  const int got = CompiledCondition(at, locals, na, stopOn, false);
+  if (got < 0) never = true;
+  if (got <= 0) return nullptr;
+  std::shared_ptr<TNumProgram> p = BuildNumeric(na, locals, Variables, CSV_Bool);
+  // A comparison of LONGINT operations with the value of a script function of a LONGINT result,
+  // its call the condition's last operand.
+  const TNumNode* root = p && p->root >= 0 ? &p->nodes[static_cast<size_t>(p->root)] : nullptr;
+  if (!root || root->code != kCmpI || p->sites.size() != 1 || !p->calls.empty() || p->realCalls || p->texts ||
+      p->elements || root->b < 0 || p->nodes[static_cast<size_t>(root->b)].code != kCallS ||
+      HoldsScriptCall(*p, root->a) || !ListedCallOperand(form, p->sites[0], locals, CSV_SInt32, true)) {
+    never = true;
+    return nullptr;
+  }
+  return p;
+}
+
+int TIfPasScript::RunCallingComparison(const void* form, const void* program, TIfList* locals, bool& taken) {
+  const TNumProgram& p = *static_cast<const TNumProgram*>(program);
+  const TNumNode& root = p.nodes[static_cast<size_t>(p.root)];
+  // The operands before the call, read before it as EvalCompiled reads them; a read that fails
+  // changed nothing.
+  TNumRun c{p.nodes.data(), locals, Variables};
+  const int64_t l = OperandI<false>(root.a, c);
+  if (c.fail) return -1;
+  TIfVariant slot;
+  TIfVariant* v = nullptr;
+  bool owned = false;
+  const int called = RunListedCallOperand(p.sites[0], locals, &slot, v, owned);
+  bool ok = called == 1;
+  if (ok) {
+    // EvalCompiled then stands after the condition, and a call that recorded an error fails it.
+    Parser.SetCurrentIndex(CompiledConditionEnd(form));
+    const TIfVariant* value = GetVarLink(v);
+    const TTypeRec* vt = value && value->VType ? GetTypeLink(value->VType) : nullptr;
+    if (Error.ErrorCode != 0) {
+      ok = false;
+    } else if (vt && vt->Kind == CSV_SInt32) {
+      taken = ComparisonHolds(ThreeWay<int64_t>(l, value->V.ts32), root.cmp);
+    } else {
+      // Some other value than the result's declared kind: compared as the operators compare.
+      TIfVariant left;
+      left.VType = AnonType(CSV_SInt32);
+      left.V.ts32 = static_cast<int32_t>(l);
+      ok = Perform(this, &left, v, root.cmp) && Error.ErrorCode == 0 && left.VType &&
+           GetTypeLink(left.VType)->Kind == CSV_Bool;
+      if (ok) taken = left.V.tbool != 0;
+      else if (Error.ErrorCode == 0) RunError(ETypeMismatch);
+    }
+  }
+  ListedCallDone(&slot, v, owned);
+  return ok ? 1 : 0;
+}
+
+struct TIfPasScript::TListedConds {
+  struct Place {
+    uint64_t generation = 0;
+    int32_t at = -1;  // the condition's first token; -1 nothing kept here
+    const void* form = nullptr;
+    bool never = false;  // not of that shape for any tables
+    std::shared_ptr<const void> program;
+  };
+  static constexpr size_t kPlaces = 32;
+  Place places[kPlaces];
+};
+
+void TIfPasScript::TListedCondsFree::operator()(TListedConds* s) const { delete s; }
+
+int TIfPasScript::RunListedCallingCondition(int32_t at, TIfList* withList, TIfList* locals, TIfVariant* cond) {
+  if (!CompiledStatements || !CompiledExpressions || at < 0 || (withList && withList->Count() != 0) || !cond ||
+      !Types)
+    return -1;
+  TIfVariant* target = GetVarLink(cond);
+  if (!target || !target->VType || target->VType->Kind != CSV_Bool || (target->Flags & 1)) return -1;
+  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
+      Depth < 1 || !stackBase_)
+    return -1;
+  {
+    char here;
+    if (stackLimit_ && &here < stackLimit_ + 131072) return -1;
+  }
+  if (!listedConds_) listedConds_.reset(new TListedConds());
+  TListedConds::Place& h = listedConds_->places[static_cast<size_t>(at) % TListedConds::kPlaces];
+  if (h.at == at && h.generation == Parser.Generation() && h.never) return -1;
+  // Not compiled yet (calc compiles it at its first run): looked for again next time.
+  const void* form = CompiledConditionAt(at, locals, CSTII_do);
+  if (!form) return -1;
+  if (h.at != at || h.generation != Parser.Generation() || h.form != form || !h.program) {
+    h = TListedConds::Place{};
+    h.at = at;
+    h.generation = Parser.Generation();
+    bool never = false;
+    h.program = CallingComparisonProgram(at, locals, CSTII_do, form, never);
+    h.never = never;
+    if (!h.program) return -1;
+    h.form = form;
+  }
+  // Kept while it runs: a call may reach this loop's condition again and make the place anew.
+  const std::shared_ptr<const void> program = h.program;
+  bool taken = false;
+  const int compared = RunCallingComparison(form, program.get(), locals, taken);
+  if (compared <= 0) return compared;
+  target->V.tbool = taken ? 1 : 0;
+  return 1;
+}
+
+int TIfPasScript::RunListedCallingConcat(const void* entry, TIfList* locals, const TTablesStamp& tables) {
+  const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
+  if (!e.assignment || e.callingNever) return -1;
+  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
+      Depth < 1 || !stackBase_)
+    return -1;
+  const void* form = CompiledAssignmentExpression(e.assignment);
+  if (!form) {
+    e.callingNever = true;
+    return -1;
+  }
+  // Made once for the compiled form: its parts' kinds are checked as they are read, its calls'
+  // string variables looked up again at every run (a recursion runs the statement in frames of
+  // other tables, the same form for each).
+  if (form != e.callingForm) {
+    e.callingForm = form;
+    e.callingStamp = tables;
+    e.callingProgram.reset();
+    e.callingCalls.reset();
+    e.callingRelink = false;
+    // A statement of another shape is so for any tables (the same compiled form, the same
+    // declared kinds): not looked at again.
+    const auto make = [&]() -> bool {
+      TNumericAssignment na;
+      if (!CompiledAssignmentPassNumeric(e.assignment, na)) return false;
+      std::shared_ptr<TNumProgram> p = BuildConcat(na, locals, Variables);
+      // Some script call among the parts.
+      if (!p || p->sites.empty() || p->realCalls || p->elements || p->targetIndex >= 0 || p->targetField >= 0 ||
+          p->parts.size() < 2)
+        return false;
+      // Each script call a part of its own (not an argument of a library call), a top-level
+      // operand of the expression, of a STRING result.
+      for (size_t k = 0; k < p->nodes.size(); ++k) {
+        const TNumNode& n = p->nodes[k];
+        if (n.code != kCallSS) continue;
+        if (std::find(p->parts.begin(), p->parts.end(), static_cast<int16_t>(k)) == p->parts.end() ||
+            n.slot >= p->sites.size() || !ListedCallOperand(form, p->sites[n.slot], locals, CSV_String, false))
+          return false;
+      }
+      // After the first call only literals and other calls, which read nothing a call may have
+      // changed the kind of: once a call is made, nothing read from the program can fail.
+      bool afterCall = false;
+      for (const int16_t at : p->parts) {
+        const TNumCode code = p->nodes[static_cast<size_t>(at)].code;
+        if (afterCall && code != kConstS && code != kCallSS) return false;
+        if (code == kCallSS) afterCall = true;
+      }
+      std::shared_ptr<TListedCalls> lc = ListedCallsBesideSites(*p, locals, Variables, e.callingRelink);
+      if (!lc) return false;
+      e.callingProgram = std::move(p);
+      e.callingCalls = std::move(lc);
+      return true;
+    };
+    if (!make()) {
+      e.callingNever = true;
+      return -1;
+    }
+  }
+  if (!e.callingProgram) return -1;
+  // Kept while it runs: a call may run this statement again in another frame and make its
+  // program anew.
+  const std::shared_ptr<const TNumProgram> program = e.callingProgram;
+  const std::shared_ptr<TListedCalls> calls = e.callingCalls;
+  const TNumProgram& p = *program;
+  {
+    char here;
+    if (Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072))
+      return -1;
+  }
+  TIfVariant* tv = SlotValue(p.targetLocal ? locals : Variables, p.targetSlot);
+  if (!tv || (tv->Flags & 1)) return -1;
+  TIfVariant* target = GetVarLink(tv);
+  if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_String) return -1;
+  // A part that reads the target itself: EvalCompiled moves the target's text in as that part.
+  for (const int16_t at : p.parts) {
+    const TNumNode& n = p.nodes[static_cast<size_t>(at)];
+    if (n.code == kLoadS && GetVarLink(SlotValue(n.local ? locals : Variables, n.slot)) == target) return -1;
+  }
+  TListedCalls& lc = *calls;
+  if (e.callingRelink && !RelinkListedCalls(p, lc, locals, Variables)) return -1;
+  TNumRun c{p.nodes.data(), locals, Variables, false, lc.calls.data(), this, nullptr, false};
+  // Put together here (a call may run another list's concatenation meanwhile).
+  std::string made;
+  for (const int16_t at : p.parts) {
+    const TNumNode& n = p.nodes[static_cast<size_t>(at)];
+    if (n.code == kConstS) {
+      AppendPart(made, *n.text);
+      continue;
+    }
+    if (n.code == kCallSS) {
+      TIfVariant slot;
+      TIfVariant* v = nullptr;
+      bool owned = false;
+      const int got = RunListedCallOperand(p.sites[n.slot], locals, &slot, v, owned);
+      bool ok = got == 1;
+      if (ok) {
+        const TIfVariant* value = GetVarLink(v);
+        const TTypeRec* vt = value && value->VType ? GetTypeLink(value->VType) : nullptr;
+        if (vt && vt->Kind == CSV_String) made.append(value->Str);
+        else if (vt && vt->Kind == CSV_Char) made.push_back(value->V.tchar);
+        else ok = false;  // not the declared STRING result (no call gives one): a mismatch
+      }
+      ListedCallDone(&slot, v, owned);
+      // A call that recorded an error with its value (none does; the compiled expression would
+      // read the parts after it first) is left failed where it stands.
+      if (!ok || Error.ErrorCode != 0) {
+        if (got == 1) Parser.SetCurrentIndex(CompiledConditionEnd(form));
+        if (got == 1 && Error.ErrorCode == 0) RunError(ETypeMismatch);
+        return 0;
+      }
+      continue;
+    }
+    if (n.code == kCallStr && lc.calls[n.slot].res->VType->Kind == CSV_Char) {
+      TResolvedCall& k = lc.calls[n.slot];
+      SetArguments<false>(k, c);
+      if (c.fail) break;
+      TIfVariant* res = k.res.get();
+      res->V.tchar = 0;
+      k.fn(*this, k.argv, res);
+      made.push_back(res->V.tchar);
+      continue;
+    }
+    AppendText<false>(at, c, made);
+    if (c.fail) break;
+  }
+  // Only parts before the first call may fail (nothing of the statement was done yet): the
+  // compiled assignment runs it.
+  if (c.fail) return -1;
+  // The parts are all read before the compiled expression adds them up, and the sum that first
+  // passes the string limit fails there, after the expression.
+  Parser.SetCurrentIndex(CompiledConditionEnd(form));
+  if (made.size() > static_cast<size_t>(std::max(MaxStringLength, 0))) {
+    RunError(EOutOfMemory);
+    return 0;
+  }
+  target->Str.swap(made);
+  return 1;
+}
+
+int TIfPasScript::RunListedCallNumbers(const void* entry, TIfList* locals, const TTablesStamp& tables) {
+  const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
+  if (!e.assignment || e.numbersNever) return -1;
+  // The calls leave the error record clear, and the tokens enter a few levels for them and their
+  // arguments: only on a clear record, well within the limits.
+  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
+      Depth < 1 || !stackBase_)
+    return -1;
+  // Made once for the statement: its operands' kinds are checked as they are read, its calls'
+  // string variables looked up again at every run.
+  if (!e.numbersTried) {
+    e.numbersTried = true;
+    e.numbersStamp = tables;
+    e.numbersProgram.reset();
+    e.numbersCalls.reset();
+    // A statement of another shape is so for any tables (the same compiled form, the same
+    // declared kinds): not looked at again.
+    const auto make = [&]() -> bool {
+      TNumericAssignment na;
+      if (!CompiledAssignmentPassNumeric(e.assignment, na)) return false;
+      std::shared_ptr<TNumProgram> p = BuildNumeric(na, locals, Variables);
+      // Library calls among the operations (a program of numbers alone is `numeric`'s), nothing
+      // that runs script code, puts texts together or reads elements.
+      if (!p || p->root < 0 || p->targetKind != CSV_SInt32 || p->calls.empty() || !p->sites.empty() ||
+          p->realCalls || p->texts || p->elements || p->targetIndex >= 0 || p->targetField >= 0 || p->charTarget)
+        return false;
+      for (const TNumNode& n : p->nodes)
+        if (n.code == kCallSS || n.code == kCallS || n.code == kCallSB || n.code == kCallSX || n.code == kPureS ||
+            n.code == kCatS || n.code == kElemI || n.code == kElemS || n.code == kElemB || n.code == kElemX ||
+            n.code == kElemD || n.code == kElemC || n.code == kRecord)
+          return false;
+      // Library functions that change nothing (a failing one fails the run, which changed
+      // nothing, and the compiled assignment then raises its error), as a listed if statement's
+      // condition calls them.
+      auto lc = std::make_shared<TListedCalls>();
+      lc->calls.resize(p->calls.size());
+      for (size_t k = 0; k < lc->calls.size(); ++k) {
+        for (const TCallPlan::Arg& a : p->calls[k].args)
+          if (a.kind > 3) return false;
+        if (!ResolveCall(p->calls[k], locals, Variables, lc->calls[k])) return false;
+      }
+      e.numbersProgram = std::move(p);
+      e.numbersCalls = std::move(lc);
+      return true;
+    };
+    if (!make()) {
+      e.numbersNever = true;
+      return -1;
+    }
+  }
+  const TNumProgram& p = *e.numbersProgram;
+  {
+    char here;
+    if (Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072))
+      return -1;
+  }
+  TIfVariant* v = SlotValue(p.targetLocal ? locals : Variables, p.targetSlot);
+  if (!v || (v->Flags & 1)) return -1;
+  TIfVariant* target = GetVarLink(v);
+  if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_SInt32) return -1;
+  TListedCalls& lc = *e.numbersCalls;
+  if (!RelinkListedCalls(p, lc, locals, Variables)) return -1;
+  TNumRun c{p.nodes.data(), locals, Variables, false, lc.calls.data(), this, nullptr, false};
+  const int32_t value = EvalI<false>(p.root, c);
+  if (c.fail) return -1;
+  target->V.ts32 = value;
+  return 1;
+}
+
 bool TIfPasScript::TakeQuiet(uint32_t n) {
   if (n == 0) return true;
   if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
@@ -2672,6 +3169,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
       // branches or parts may call anything.
       int fast = -1;
       if (e.ifStatement) fast = RunListedIf(&e, withList, locals);
+      if (fast < 0 && e.ifStatement && !e.callingNever) fast = RunListedCallingIf(&e, withList, locals);
       if (fast == 0) return 0;
       if (fast < 0 && !(e.ifStatement     ? IfStatement(withList, locals)
                         : e.tryStatement ? TryStatement(withList, locals)
@@ -2732,6 +3230,19 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
       }
     }
     if (!e.numeric && RunListedConcat(&e, locals, b->stamp) > 0) {
+      Parser.SetCurrentIndex(e.end);
+      continue;
+    }
+    if (!e.numeric && !e.callingNever) {
+      const int calling = RunListedCallingConcat(&e, locals, b->stamp);
+      if (calling == 0) return 0;
+      if (calling > 0) {
+        recheck = true;  // it called a script function
+        Parser.SetCurrentIndex(e.end);
+        continue;
+      }
+    }
+    if (!e.numeric && !e.numbersNever && RunListedCallNumbers(&e, locals, b->stamp) > 0) {
       Parser.SetCurrentIndex(e.end);
       continue;
     }

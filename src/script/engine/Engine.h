@@ -765,6 +765,33 @@ class TIfPasScript {
   // (nothing done; the compiled assignment runs it).
   // `tables`: the tables as they stand (the list's checked stamp).
   int RunListedConcat(const void* entry, TIfList* locals, const struct TTablesStamp& tables);
+  // An if statement of a compiled list whose condition compares numbers with a script function's
+  // value, the call its last operand (`d > MonthLen(y, m)`): the hook asked as IfStatement asks
+  // it, the numbers from a program, the call made by the compiled call itself, the skipped branch
+  // jumped over. 1 ran, 0 failed, -1 not here (nothing done).
+  int RunListedCallingIf(const void* entry, TIfList* withList, TIfList* locals);
+  // IfStatement once its hook was asked, the parser at the if.
+  bool IfStatementAfterHook(TIfList* withList, TIfList* locals);
+  // A string variable of a compiled list given texts put together some of which are script
+  // functions' texts (`s := IntToStr(y) + '-' + Pad2(m)`): the other parts from a program, the
+  // calls made by the compiled call itself in the order of the text. 1 done, 0 failed, -1 not
+  // here (nothing done).
+  int RunListedCallingConcat(const void* entry, TIfList* locals, const struct TTablesStamp& tables);
+  // A LONGINT variable of a compiled list given operations on library calls that change
+  // nothing (`t := t + Ord(StrGet(s, 9)) + Length(s)`), worked out from a program: 1 done, -1 not
+  // here (nothing done; the compiled assignment runs it).
+  int RunListedCallNumbers(const void* entry, TIfList* locals, const struct TTablesStamp& tables);
+  // Whether `site` (a call operand of the compiled expression `expr`) is a script function's
+  // call that EvalCompiled would make from a top-level operand of no prefix, of a result of
+  // kind `kind`; with `last`, the expression's last operand (Compiled.cpp).
+  bool ListedCallOperand(const void* expr, const void* site, TIfList* locals, uint16_t kind, bool last);
+  // That call made as EvalCompiled makes it from its operand: 1 its value in `value` (owned by
+  // the caller where `owned`), 0 failed with the error recorded.
+  int RunListedCallOperand(const void* site, TIfList* locals, TIfVariant* slot, TIfVariant*& value, bool& owned);
+  // The slot and the value of such a call let go once read.
+  void ListedCallDone(TIfVariant* slot, TIfVariant* value, bool owned);
+  // The compiled expression of the compiled assignment `handle`; nil for a call standing alone.
+  static const void* CompiledAssignmentExpression(const void* handle);
   // Functions of LONGINT numbers only, run without their tokens (PureCalls.cpp): `proc` called
   // with `args` from a statement at the current level: 1 its value in `out`, 0 failed with the
   // error recorded (the hook's answer), -1 not here (a function of another shape, a limit near:
@@ -1313,6 +1340,24 @@ class TIfPasScript {
     void operator()(TListedBounds* s) const;
   };
   std::unique_ptr<TListedBounds, TListedBoundsFree> listedBounds_;
+  // A while loop's condition comparing numbers with a script function's value, the call its last
+  // operand, worked out as RunListedCallingIf works an if's out, instead of calc: 1 stored into
+  // `cond`, the parser at the do; 0 failed with the error recorded; -1 nothing done (calc then
+  // works it out). Its program kept per condition for the tables it was made with.
+  int RunListedCallingCondition(int32_t at, TIfList* withList, TIfList* locals, TIfVariant* cond);
+  struct TListedConds;
+  struct TListedCondsFree {
+    void operator()(TListedConds* s) const;
+  };
+  std::unique_ptr<TListedConds, TListedCondsFree> listedConds_;
+  // The comparison of such a condition: the program `program` of the operands before the call
+  // (RunListedCallingIf's), the call made from the compiled expression `form`: 1 `taken` set,
+  // 0 failed with the error recorded, -1 nothing done (an operand before the call failed).
+  int RunCallingComparison(const void* form, const void* program, TIfList* locals, bool& taken);
+  // That program made for the condition at `at` (up to `stopOn`) compiled as `form`: nil where
+  // the condition is not of that shape (`never` set where it is not for any tables).
+  std::shared_ptr<const void> CallingComparisonProgram(int32_t at, TIfList* locals, TIfPasToken stopOn,
+                                                        const void* form, bool& never);
   int RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, TIfPasToken stopOn,
                      const struct TTablesStamp& tables);
   uint64_t passStepGeneration_ = ~0ull;

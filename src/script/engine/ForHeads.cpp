@@ -117,6 +117,9 @@ bool TIfPasScript::WhileCondition(TIfList* withList, TIfList* locals, int32_t co
   // Kept in the head of the condition's first token, which no for statement starts at. The
   // head is found at every use: the body and the condition's calls may take its place.
   TForHead* head = ForHead(condAt, locals);
+  // A comparison with a script function's value, the call its last operand: the call made from
+  // the compiled expression, the numbers before it from a program.
+  if (const int listed = RunListedCallingCondition(condAt, withList, locals, cond); listed >= 0) return listed == 1;
   return ForBound(head, condAt, 0, withList, locals, cond, CSTII_do);
 }
 
