@@ -9905,13 +9905,70 @@ int TIfPasScript::RunListedWhile(const void* entry, TIfList* withList, TIfList* 
     }
     Parser.SetCurrentIndex(body);
     if (!value) return SkipForBody(withList, locals, condAt, body) ? 1 : 0;
-    if (ExecRunLine()) return 0;
-    if (!RunBegin(withList, locals, false)) return 0;
+    const int fast = RunListedLoopBody(body, withList, locals);
+    if (fast == 0) return 0;
+    if (fast < 0) {
+      if (ExecRunLine()) return 0;
+      if (!RunBegin(withList, locals, false)) return 0;
+    }
     if (Parser.CurrTokenID() == CSTII_break) {
       Parser.SetCurrentIndex(body);
       return SkipForBody(withList, locals, condAt, body) ? 1 : 0;
     }
   }
+}
+
+int TIfPasScript::RunListedLoopBody(int32_t body, TIfList* withList, TIfList* locals) {
+  // The body's list as RunCompiledBlock finds it ready: one assignment of numbers, no more.
+  TBlockStore* st = blocks_.get();
+  const size_t count = Parser.Tokens().size();
+  if (!CompiledStatements || Error.ErrorCode != 0 || !st || st->generation != Parser.Generation() ||
+      st->at.size() != count || body < 0 || static_cast<size_t>(body) >= count || st->never[static_cast<size_t>(body)])
+    return -1;
+  TBlock* b = st->at[static_cast<size_t>(body)].get();
+  if (!b || b->kind != kSingle || b->entries.size() != 1 || !b->tailReturns || b->tailIdx < 0 || !b->stampValid ||
+      !b->waiting.empty() || st->compiledOwner != compiled_.get())
+    return -1;
+  const TStmtEntry& e = b->entries[0];
+  if (!e.numeric || !e.assignment || e.idx != body || e.whileStatement || e.ifStatement || e.caseStatement ||
+      e.tryStatement)
+    return -1;
+  // Nothing retired to give back first (the list would give it back before its statement).
+  if (tRetiredCount != 0 || !parkedObjects_.empty()) return -1;
+  // RunBegin's level and the numeric path's limits at it, as RunCompiledBlock takes them.
+  const int32_t d = Depth + 1;
+  {
+    char here;
+    if (d <= 1 || d >= MaxDepth - 3 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 131072)) return -1;
+  }
+  if (!(b->stamp == StampOf(Types, Variables, Procedures, locals))) return -1;
+  if (!OnRunLine) {
+    // No hook: the assignment's numeric path alone, which changes nothing where it fails.
+    if (!RunNumeric(*e.numeric, locals, Variables, MaxDepth - d)) return -1;
+    listAfterLoop_ = false;
+    innerBlock_ = false;
+    Parser.SetCurrentIndex(b->tailIdx);
+    return 1;
+  }
+  // The turn's hook call and the assignment's, both answered by the quiet countdown, in their
+  // order; then the assignment as the list runs it after its hook.
+  if (!TakeQuiet(2)) return -1;
+  TNestGuard nest(*this, true);
+  if (!nest.Enter()) return 0;
+  innerBlock_ = false;
+  listAfterLoop_ = false;
+  TScopeCount runningList(st->running);
+  Parser.SetCurrentIndex(e.idx);
+  if (RunNumeric(*e.numeric, locals, Variables, MaxDepth - Depth)) {
+    Parser.SetCurrentIndex(b->tailIdx);
+    return 1;
+  }
+  const int r = RunPreparedAssignment(e.assignment, withList, locals);
+  if (r == 0) return 0;
+  if (r < 0 && !AssignmentAfterHook(withList, locals)) return 0;
+  if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kSingle) ? 1 : 0;
+  Parser.SetCurrentIndex(b->tailIdx);
+  return 1;
 }
 
 int TIfPasScript::RunListedUntil(int32_t start, int32_t condAt, TIfList* locals) {

@@ -753,6 +753,10 @@ class TIfPasScript {
   // A while statement of a compiled list run as WhileStatement runs it, its condition from a
   // program of numbers and its body through RunBegin: 1 ran, 0 failed, -1 not here (nothing done).
   int RunListedWhile(const void* entry, TIfList* withList, TIfList* locals);
+  // A listed while statement's body at `body` run once where its list is one assignment of numbers
+  // made ready (no hook, or the quiet countdown answering the turn's and the statement's calls):
+  // 1 ran, 0 failed, -1 not here (nothing done).
+  int RunListedLoopBody(int32_t body, TIfList* withList, TIfList* locals);
   // A repeat statement's until condition (at `condAt`, the statement at `start`) from a program of
   // numbers, the parser left where calc leaves it: 1 true, 0 false, -1 not here (nothing done).
   int RunListedUntil(int32_t start, int32_t condAt, TIfList* locals);

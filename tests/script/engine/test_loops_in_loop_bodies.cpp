@@ -77,6 +77,15 @@ const TokenWalkCase kLoopsInBodies[] = {
     {"var a: array of Longint; i: Longint;\n"
      "begin SetArrayLength(a, 6); i := 0; repeat while i < 3 do i := i + 1; i := i + 1 until a[i] > 0 end.",
      script::EOutOfRange},
+    // An inner loop's body of one assignment failing after a few turns: an element out of range,
+    // a division by zero.
+    {"var a: array of Longint; k, n: Longint;\n"
+     "begin SetArrayLength(a, 12); for n := 0 to 11 do a[n] := 1; n := 0; k := 0;\n"
+     "  repeat while k < 30 do k := k + a[k]; n := n + 1 until n > 2 end.",
+     script::EOutOfRange},
+    {"var k, z, n: Longint;\n"
+     "begin z := 3; n := 0; repeat k := 12; while k > 0 do k := k - 12 div z; z := z - 1 until n > 0 end.",
+     script::EDivideByZero},
     // A division by zero in an inner condition and in an until condition.
     {"var i, k: Longint;\n"
      "begin i := 5; k := 3; repeat while 12 div k > 1 do k := k - 1; i := i - 1 until i < 0 end.",
