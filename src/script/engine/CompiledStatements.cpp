@@ -244,6 +244,17 @@ struct TArrayLengthPlan {
   std::shared_ptr<TNumProgram> length;
 };
 
+// A loop's condition run from a program of numbers (RunListedWhile, RunListedUntil): made from
+// the compiled form `form`, its names last checked against the tables of `stamp`; `never` when
+// the condition has no program that can be run so; `end` the token after it, where calc leaves
+// the parser.
+struct TListedCond {
+  const void* form = nullptr;
+  std::shared_ptr<TNumProgram> program;
+  TTablesStamp stamp;
+  bool never = false;
+  int32_t end = -1;
+};
 
 struct TStmtEntry {
   int32_t idx = 0;           // the statement's first token
@@ -328,6 +339,10 @@ struct TStmtEntry {
   mutable TTablesStamp numbersStamp;
   mutable std::shared_ptr<TNumProgram> numbersProgram;
   mutable std::shared_ptr<TListedCalls> numbersCalls;
+  // A while statement, run as WhileStatement runs it (RunListedWhile): `condIdx` its condition's
+  // first token, `thenIdx` its body's; its condition's program in `loopCond`.
+  bool whileStatement = false;
+  mutable TListedCond loopCond;
 };
 
 struct TBlock {
@@ -346,6 +361,10 @@ struct TBlock {
   // several places, or calling itself, enters its list in a frame of its own each time, whose
   // names are those checked when the shape is the same.
   uint32_t frameShape = 0;
+  // Some entry is a while statement: whole passes of the list are left to the loop statements.
+  bool loops = false;
+  // A repeat statement's list: its until condition as RunListedUntil runs it.
+  TListedCond untilCond;
 };
 
 // The index Parser.Next() moves to from `i`.
@@ -529,6 +548,30 @@ int32_t SkipBranchHooks(const std::vector<TIFToken>& tokens, int32_t p) {
   if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return -1;
   if (OpensBlock(tokens[static_cast<size_t>(p)].Kind)) return 0;
   return SkipOneHooks(tokens, p);
+}
+
+// `while condition do statement` at `p`: where the parser stands after it (where RunBegin
+// skipping its body stops), its condition's first token in `cond` and its body's in `body`; -1
+// where the body is a repeat statement or the tokens would fail.
+int32_t WhileStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& body) {
+  cond = p + 1;
+  int depth = 0;
+  size_t k = static_cast<size_t>(cond);
+  for (; k < tokens.size(); ++k) {
+    const TIfPasToken t = tokens[k].Kind;
+    if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++depth;
+    else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && depth > 0) --depth;
+    else if (t == CSTII_do && depth == 0) break;
+    else if (t == CSTI_EOF || t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_then ||
+             t == CSTII_until || t == CSTII_if || t == CSTII_begin)
+      return -1;
+  }
+  if (k + 1 >= tokens.size() || static_cast<int32_t>(k) == cond) return -1;
+  body = static_cast<int32_t>(k) + 1;
+  const int32_t end = SkippedStatementEnd(tokens, body);
+  if (end < 0 || static_cast<size_t>(end) >= tokens.size() || !EndsStatement(tokens[static_cast<size_t>(end)].Kind))
+    return -1;
+  return end;
 }
 
 // `try statements except|finally statements end` at `p`: where it ends (after its end), its
@@ -2285,6 +2328,17 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
               return CaseStatementEnd(Parser.Tokens(), p, e);
             });
             break;
+          case CSTII_while:
+            // Kept in the list, run as WhileStatement runs it (RunListedWhile): the statements
+            // after it stay in the list.
+            keep([&](TStmtEntry& e) {
+              const int32_t end = WhileStatementEnd(Parser.Tokens(), p, e.condIdx, e.thenIdx);
+              if (end < 0) return end;
+              e.whileStatement = true;
+              made->loops = true;
+              return end;
+            });
+            break;
           case CSTI_Identifier: {
             if (made->entries.size() >= kMaxEntries) break;
             Parser.SetCurrentIndex(p);
@@ -3164,6 +3218,14 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   for (const TStmtEntry& e : b->entries) {
     Parser.SetCurrentIndex(e.idx);
     if (!ReleaseRetired()) return 0;
+    if (e.whileStatement) {
+      // As RunStatement runs it (no hook of its own); its body may call anything.
+      const int ran = RunListedWhile(&e, withList, locals);
+      if (ran == 0 || (ran < 0 && !WhileStatement(withList, locals))) return 0;
+      recheck = true;
+      if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
+      continue;
+    }
     if (e.ifStatement || e.caseStatement || e.tryStatement) {
       // As RunStatement runs it, its hook its own (a case or try statement has none); its
       // branches or parts may call anything.
@@ -7905,6 +7967,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // Entries read from the tokens are object statements, which passes of a for loop take (under
   // a hook only where they fuse).
   if (!b->tailReturns || b->tailIdx < 0 || (b->fromTokens && !var)) return -1;
+  if (b->loops) return -1;  // a while statement among its entries: the loop statements run it
   const TIfPasToken tail = Parser.Tokens()[static_cast<size_t>(b->tailIdx)].Kind;
   if (tail == CSTII_break || tail == CSTII_Continue) return -1;
   // The nesting RunBegin and the list would count, with the margins the list's numeric path keeps.
@@ -9178,6 +9241,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool atBodyLevel = std::exchange(bodyLevel, false);
+    if (e.whileStatement) return -1;  // a loop inside: left to the loop statements
     // The statement's level below the loop's: RunBegin's for the list, one more for each if or
     // case statement around it (its condition resolved first, at this level).
     pureLevel = 1 + ifNesting;
@@ -10386,6 +10450,162 @@ bool TIfPasScript::SkippedBodyEnd(int32_t p, int32_t& end, int32_t& hooks) const
   end = SkippedStatementEnd(tokens, p);
   hooks = end < 0 ? -1 : SkipBranchHooks(tokens, p);
   return end >= 0 && hooks >= 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loops inside a compiled list: a while statement among a list's statements (a repeat or while
+// loop's body holding while loops), run with its condition worked out from a program of numbers
+// and its body through RunBegin, as WhileStatement runs it; a repeat statement's until condition
+// the same way.
+
+namespace {
+// The turns a while statement of a list runs itself at one entry; a longer loop goes on as the
+// while statement entered anew, whose whole passes take it.
+constexpr int kListedWhileTurns = 8;
+}  // namespace
+
+int TIfPasScript::ListedLoopCondition(void* condition, int32_t idx, TIfPasToken stopOn, TIfList* locals,
+                                      int32_t& value) {
+  TListedCond& c = *static_cast<TListedCond*>(condition);
+  if (c.never || !CompiledStatements || !CompiledExpressions || Error.ErrorCode != 0 || Error.ErrorPosition != -1 ||
+      !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
+    return -1;
+  {
+    // calc's levels and its checks of the native stack, far from their limits.
+    char here;
+    if (Depth < 1 || Depth >= MaxDepth - 4 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 131072))
+      return -1;
+  }
+  const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
+  if (!c.program || !(c.stamp == now)) {
+    // The compiled condition, checked against the tables as they stand; its program made again
+    // when the form is another one.
+    const void* form = CompiledConditionAt(idx, locals, stopOn);
+    if (!form) return -1;
+    if (form != c.form || !c.program) {
+      c.program.reset();
+      TNumericAssignment na;
+      // Elements too: a read that fails (an index out of range, another kind of value) fails the
+      // run below, which changed nothing, and the tokens then report it.
+      const int got = CompiledCondition(idx, locals, na, stopOn, true);
+      if (got < 0) c.never = true;
+      if (got <= 0) return -1;
+      std::shared_ptr<TNumProgram> made = BuildNumeric(na, locals, Variables, CSV_Bool);
+      // Only operations on variables and elements: no call of any kind, no texts put together.
+      if (!made || !made->sites.empty() || !made->calls.empty() || made->realCalls || made->texts || made->root < 0) {
+        c.never = true;
+        return -1;
+      }
+      c.program = std::move(made);
+      c.form = form;
+      c.end = CompiledConditionEnd(form);
+    }
+    c.stamp = now;
+  }
+  const TNumProgram& p = *c.program;
+  // The levels the tokens enter for brackets and elements' indices.
+  if (Depth + (p.elements ? 8 : 4) + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth) return -1;
+  TNumRun run{p.nodes.data(), locals, Variables};
+  value = EvalI<false>(p.root, run);
+  return run.fail ? -1 : 1;
+}
+
+int TIfPasScript::RunListedWhile(const void* entry, TIfList* withList, TIfList* locals) {
+  const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
+  if (e.loopCond.never || (withList && withList->Count() != 0)) return -1;
+  const int32_t at = e.idx, condAt = e.condIdx, body = e.thenIdx;
+  for (int turn = 0;; ++turn) {
+    int32_t value = 0;
+    if (turn == kListedWhileTurns || ListedLoopCondition(&e.loopCond, condAt, CSTII_do, locals, value) < 0 ||
+        e.loopCond.end != body - 1) {
+      if (turn == 0) return -1;  // nothing ran: the statement as the tokens run it
+      // After whole turns (the body run, no break): the rest as the statement entered again
+      // runs it, its condition worked out first (where it fails, the tokens report it).
+      Parser.SetCurrentIndex(at);
+      return WhileStatement(withList, locals) ? 1 : 0;
+    }
+    Parser.SetCurrentIndex(body);
+    if (!value) return SkipForBody(withList, locals, condAt, body) ? 1 : 0;
+    const int fast = RunListedLoopBody(body, withList, locals);
+    if (fast == 0) return 0;
+    if (fast < 0) {
+      if (ExecRunLine()) return 0;
+      if (!RunBegin(withList, locals, false)) return 0;
+    }
+    if (Parser.CurrTokenID() == CSTII_break) {
+      Parser.SetCurrentIndex(body);
+      return SkipForBody(withList, locals, condAt, body) ? 1 : 0;
+    }
+  }
+}
+
+int TIfPasScript::RunListedLoopBody(int32_t body, TIfList* withList, TIfList* locals) {
+  // The body's list as RunCompiledBlock finds it ready: one assignment of numbers, no more.
+  TBlockStore* st = blocks_.get();
+  const size_t count = Parser.Tokens().size();
+  if (!CompiledStatements || Error.ErrorCode != 0 || !st || st->generation != Parser.Generation() ||
+      st->at.size() != count || body < 0 || static_cast<size_t>(body) >= count || st->never[static_cast<size_t>(body)])
+    return -1;
+  TBlock* b = st->at[static_cast<size_t>(body)].get();
+  if (!b || b->kind != kSingle || b->entries.size() != 1 || !b->tailReturns || b->tailIdx < 0 || !b->stampValid ||
+      !b->waiting.empty() || st->compiledOwner != compiled_.get())
+    return -1;
+  const TStmtEntry& e = b->entries[0];
+  if (!e.numeric || !e.assignment || e.idx != body || e.whileStatement || e.ifStatement || e.caseStatement ||
+      e.tryStatement)
+    return -1;
+  // Nothing retired to give back first (the list would give it back before its statement).
+  if (tRetiredCount != 0 || !parkedObjects_.empty()) return -1;
+  // RunBegin's level and the numeric path's limits at it, as RunCompiledBlock takes them.
+  const int32_t d = Depth + 1;
+  {
+    char here;
+    if (d <= 1 || d >= MaxDepth - 3 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 131072)) return -1;
+  }
+  if (!(b->stamp == StampOf(Types, Variables, Procedures, locals))) return -1;
+  if (!OnRunLine) {
+    // No hook: the assignment's numeric path alone, which changes nothing where it fails.
+    if (!RunNumeric(*e.numeric, locals, Variables, MaxDepth - d)) return -1;
+    listAfterLoop_ = false;
+    innerBlock_ = false;
+    Parser.SetCurrentIndex(b->tailIdx);
+    return 1;
+  }
+  // The turn's hook call and the assignment's, both answered by the quiet countdown, in their
+  // order; then the assignment as the list runs it after its hook.
+  if (!TakeQuiet(2)) return -1;
+  TNestGuard nest(*this, true);
+  if (!nest.Enter()) return 0;
+  innerBlock_ = false;
+  listAfterLoop_ = false;
+  TScopeCount runningList(st->running);
+  Parser.SetCurrentIndex(e.idx);
+  if (RunNumeric(*e.numeric, locals, Variables, MaxDepth - Depth)) {
+    Parser.SetCurrentIndex(b->tailIdx);
+    return 1;
+  }
+  const int r = RunPreparedAssignment(e.assignment, withList, locals);
+  if (r == 0) return 0;
+  if (r < 0 && !AssignmentAfterHook(withList, locals)) return 0;
+  if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kSingle) ? 1 : 0;
+  Parser.SetCurrentIndex(b->tailIdx);
+  return 1;
+}
+
+int TIfPasScript::RunListedUntil(int32_t start, int32_t condAt, TIfList* locals) {
+  // Kept beside the repeat statement's list.
+  TBlockStore* st = blocks_.get();
+  const size_t count = Parser.Tokens().size();
+  if (!CompiledStatements || !st || st->generation != Parser.Generation() || st->at.size() != count) return -1;
+  const int32_t from = NextIndex(start, count);
+  if (from < 0 || st->never[static_cast<size_t>(from)]) return -1;
+  TBlock* b = st->at[static_cast<size_t>(from)].get();
+  if (!b || b->kind != kRepeat) return -1;
+  int32_t value = 0;
+  if (ListedLoopCondition(&b->untilCond, condAt, CSTI_SemiColon, locals, value) < 0 || b->untilCond.end <= condAt)
+    return -1;
+  Parser.SetCurrentIndex(b->untilCond.end);  // where calc leaves it
+  return value ? 1 : 0;
 }
 
 }  // namespace script

@@ -780,6 +780,11 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
     }
     Parser.Next();
     condAt = Parser.CurrentIndex();
+    // A condition of numbers worked out from its program where it can be (as calc works it out).
+    if (const int until = RunListedUntil(start, condAt, locals); until >= 0) {
+      if (until == 1) return true;
+      continue;
+    }
     TIfVariant* cond = holder();
     if (!calc(withList, locals, cond, CSTI_SemiColon)) return false;
     if (cond->V.tbool) return true;
