@@ -2492,8 +2492,13 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
   // Under a hook, the calls IfStatement makes are answered by the quiet countdown, taken here
   // as they would take it; where it cannot answer them all, the tokens call the hook.
   if (OnRunLine && !TakeQuiet(1)) return -1;
+  return RunListedBranches(entry, v != 0, withList, locals);
+}
+
+int TIfPasScript::RunListedBranches(const void* entry, bool taken, TIfList* withList, TIfList* locals) {
+  const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
   const auto& tokens = Parser.Tokens();
-  if (v) {
+  if (taken) {
     Parser.SetCurrentIndex(e.thenIdx);
     if (!RunBegin(withList, locals, false)) return 0;
     if (Parser.CurrTokenID() != CSTII_else) return 1;
@@ -2739,37 +2744,6 @@ bool HoldsScriptCall(const TNumProgram& p, int16_t at, int guard = 0) {
 
 }  // namespace
 
-bool TIfPasScript::IfStatementAfterHook(TIfList* withList, TIfList* locals) {
-  // IfStatement from its condition on.
-  Parser.Next();
-  TIfVariant* cond = CreateCajVariant(AnonType(CSV_Bool));
-  bool ok = calc(withList, locals, cond, CSTII_then);
-  const bool c = cond->V.tbool != 0;
-  DestroyCajVariant(cond);
-  if (!ok) return false;
-  if (Parser.CurrTokenID() != CSTII_then) {
-    RunError(EThenExpected);
-    return false;
-  }
-  Parser.Next();
-  if (c) {
-    if (!RunBegin(withList, locals, false)) return false;
-    if (Parser.CurrTokenID() == CSTII_else) {
-      if (ExecRunLine()) return false;
-      Parser.Next();
-      return RunBegin(withList, locals, true);
-    }
-    return true;
-  }
-  if (!RunBegin(withList, locals, true)) return false;
-  if (Parser.CurrTokenID() == CSTII_else) {
-    Parser.Next();
-    if (ExecRunLine()) return false;
-    return RunBegin(withList, locals, false);
-  }
-  return true;
-}
-
 int TIfPasScript::RunListedCallingIf(const void* entry, TIfList* withList, TIfList* locals) {
   const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
   if (e.callingNever || e.thenSkipEnd < 0 || (e.elseIdx >= 0 && e.elseSkipEnd < 0) || e.skipThen < 0 ||
@@ -2823,34 +2797,7 @@ int TIfPasScript::RunListedCallingIf(const void* entry, TIfList* withList, TIfLi
     return IfStatementAfterHook(withList, locals) ? 1 : 0;
   }
   // The branch taken, the other jumped over, as RunListedIf runs them after its condition.
-  const auto& tokens = Parser.Tokens();
-  if (taken) {
-    Parser.SetCurrentIndex(e.thenIdx);
-    if (!RunBegin(withList, locals, false)) return 0;
-    if (Parser.CurrTokenID() != CSTII_else) return 1;
-    if (Parser.CurrentIndex() == e.elseIdx - 1 && (!OnRunLine || TakeQuiet(1 + static_cast<uint32_t>(e.skipElse)))) {
-      innerBlock_ = false;
-      Parser.SetCurrentIndex(e.elseSkipEnd);
-      return 1;
-    }
-    if (ExecRunLine()) return 0;
-    Parser.Next();
-    return RunBegin(withList, locals, true) ? 1 : 0;
-  }
-  const bool elseFollows = tokens[static_cast<size_t>(e.thenSkipEnd)].Kind == CSTII_else;
-  if (OnRunLine && !TakeQuiet(static_cast<uint32_t>(e.skipThen) + (elseFollows ? 1 : 0))) {
-    Parser.SetCurrentIndex(e.thenIdx);
-    if (!RunBegin(withList, locals, true)) return 0;
-    if (Parser.CurrTokenID() != CSTII_else) return 1;
-    Parser.Next();
-    if (ExecRunLine()) return 0;
-    return RunBegin(withList, locals, false) ? 1 : 0;
-  }
-  innerBlock_ = false;
-  Parser.SetCurrentIndex(e.thenSkipEnd);
-  if (!elseFollows) return 1;
-  Parser.Next();
-  return RunBegin(withList, locals, false) ? 1 : 0;
+  return RunListedBranches(entry, taken, withList, locals);
 }
 
 std::shared_ptr<const void> TIfPasScript::CallingComparisonProgram(int32_t at, TIfList* locals, TIfPasToken stopOn,

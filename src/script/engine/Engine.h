@@ -759,6 +759,9 @@ class TIfPasScript {
   // An if statement of a compiled list run with its condition from a program of numbers and
   // its skipped branch jumped over (where no hook is set): 1 ran, 0 failed, -1 not here.
   int RunListedIf(const void* entry, TIfList* withList, TIfList* locals);
+  // A listed if statement's branch `taken` run and the other jumped over, once its condition
+  // is worked out and its hook asked: 1 ran, 0 failed.
+  int RunListedBranches(const void* entry, bool taken, TIfList* withList, TIfList* locals);
   // A while statement of a compiled list run as WhileStatement runs it, its condition from a
   // program of numbers and its body through RunBegin: 1 ran, 0 failed, -1 not here (nothing done).
   int RunListedWhile(const void* entry, TIfList* withList, TIfList* locals);

@@ -247,6 +247,13 @@ bool TIfPasScript::AssignmentAfterHook(TIfList* withList, TIfList* locals) {
 
 bool TIfPasScript::IfStatement(TIfList* withList, TIfList* locals) {
   if (ExecRunLine()) return false;
+  return IfStatementAfterHook(withList, locals);
+}
+
+// The if statement from its condition on, the hook already asked at the `if` (a compiled list
+// asks it there before it works the condition out itself, and hands the rest back here where it
+// cannot).
+bool TIfPasScript::IfStatementAfterHook(TIfList* withList, TIfList* locals) {
   Parser.Next();
   TIfVariant* cond = CreateCajVariant(AnonType(CSV_Bool));
   bool ok = calc(withList, locals, cond, CSTII_then);
