@@ -695,6 +695,21 @@ namespace {
   return nv ? nv->Value : nullptr;
 }
 
+// The variable `v` a statement of a list writes, followed to its value, where it is writable and
+// of `kind`; nil else.
+inline TIfVariant* WritableOfKind(TIfVariant* v, uint16_t kind) {
+  if (!v || (v->Flags & 1)) return nullptr;
+  TIfVariant* target = GetVarLink(v);
+  return target && !(target->Flags & 1) && target->VType && target->VType->Kind == kind ? target : nullptr;
+}
+
+// Whether a program of `nesting` levels run aside by a statement list stays well within the
+// nesting limit and the native stack, as the tokens' levels for its calls would.
+[[gnu::noinline]] bool ListedRunHasRoom(int32_t depth, int32_t maxDepth, const char* stackLimit, uint32_t nesting) {
+  char here;
+  return depth + 8 + 2 * static_cast<int32_t>(nesting) < maxDepth && !(stackLimit && &here < stackLimit + 131072);
+}
+
 // The value of the field at `field` of `rec` (a variable's value, its reference followed) where
 // it is a record of type `type` holding that field, as the tokens reach it by name; nil else.
 inline TIfVariant* RecordField(TIfVariant* rec, const TTypeRec* type, int32_t field) {
@@ -2534,13 +2549,19 @@ std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList
 // resolved: nil unless the program is integer operations, literals, string variables and calls of
 // library functions that cannot fail, of plain arguments (no text made for one), so that each part
 // is worked out as the compiled expression works it out or the run fails with nothing changed.
-// `readsString` is set where some call reads a string variable.
+// `readsString` is set where some call reads a string variable. With `sites`, script calls' texts
+// (kCallSS, made by the compiled call itself) may stand among the parts too, and no part is a
+// record's field.
 std::shared_ptr<TListedCalls> ListedPlainCalls(const TNumProgram& p, TIfList* locals, TIfList* variables,
-                                               bool& readsString) {
+                                               bool& readsString, bool sites = false) {
   for (const TNumNode& n : p.nodes)
     switch (n.code) {
       case kLoadI: case kConstI: case kNegI: case kAddI: case kSubI: case kMulI: case kDivI: case kModI:
       case kLoadS: case kConstS: case kCallStr: case kCallI:
+        if (sites && n.field >= 0) return nullptr;
+        break;
+      case kCallSS:
+        if (!sites || n.field >= 0) return nullptr;
         break;
       default:
         return nullptr;
@@ -2585,15 +2606,9 @@ int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals, const TTab
     e.listConcatCalls = std::move(lc);
   }
   const TNumProgram& p = *e.listConcat;
-  {
-    char here;
-    if (Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072))
-      return -1;
-  }
-  TIfVariant* v = SlotValue(p.targetLocal ? locals : Variables, p.targetSlot);
-  if (!v || (v->Flags & 1)) return -1;
-  TIfVariant* target = GetVarLink(v);
-  if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_String) return -1;
+  if (!ListedRunHasRoom(Depth, MaxDepth, stackLimit_, p.nesting)) return -1;
+  TIfVariant* target = WritableOfKind(SlotValue(p.targetLocal ? locals : Variables, p.targetSlot), CSV_String);
+  if (!target) return -1;
   TListedCalls& lc = *e.listConcatCalls;
   if (e.listConcatRelink && !RelinkListedCalls(p, lc, locals, Variables)) return -1;
   TNumRun c{p.nodes.data(), locals, Variables, false, lc.calls.data(), this, nullptr, false};
@@ -2682,11 +2697,7 @@ int TIfPasScript::RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, T
   }
   if (h.never) return -1;
   const TNumProgram& p = *h.program;
-  {
-    char here;
-    if (Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072))
-      return -1;
-  }
+  if (!ListedRunHasRoom(Depth, MaxDepth, stackLimit_, p.nesting)) return -1;
   TListedCalls& lc = *h.calls;
   if (!RelinkListedCalls(p, lc, locals, Variables)) return -1;
   TNumRun c{p.nodes.data(), locals, Variables, false, lc.calls.data(), this, nullptr, false};
@@ -2706,33 +2717,6 @@ int TIfPasScript::RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, T
 
 namespace {
 
-// The library calls of a program of texts put together with script calls among its parts, as
-// ListedPlainCalls takes them (integer operations, literals, string variables and library
-// functions that cannot fail, of plain arguments), the script calls' parts (kCallSS) besides.
-std::shared_ptr<TListedCalls> ListedCallsBesideSites(const TNumProgram& p, TIfList* locals, TIfList* variables,
-                                                     bool& readsString) {
-  for (const TNumNode& n : p.nodes)
-    switch (n.code) {
-      case kLoadI: case kConstI: case kNegI: case kAddI: case kSubI: case kMulI: case kDivI: case kModI:
-      case kLoadS: case kConstS: case kCallStr: case kCallI: case kCallSS:
-        if (n.field >= 0) return nullptr;
-        break;
-      default:
-        return nullptr;
-    }
-  auto lc = std::make_shared<TListedCalls>();
-  lc->calls.resize(p.calls.size());
-  for (size_t k = 0; k < p.calls.size(); ++k) {
-    const TCallPlan& plan = p.calls[k];
-    if (!DirectFunctionCannotFail(plan.fn)) return nullptr;
-    for (const TCallPlan::Arg& a : plan.args) {
-      if (a.kind > 3) return nullptr;
-      if (a.kind == 1) readsString = true;
-    }
-    if (!ResolveCall(plan, locals, variables, lc->calls[k])) return nullptr;
-  }
-  return lc;
-}
 
 // Whether the operations at `at` of `p` hold a script call.
 bool HoldsScriptCall(const TNumProgram& p, int16_t at, int guard = 0) {
@@ -2956,7 +2940,7 @@ int TIfPasScript::RunListedCallingConcat(const void* entry, TIfList* locals, con
         if (afterCall && code != kConstS && code != kCallSS) return false;
         if (code == kCallSS) afterCall = true;
       }
-      std::shared_ptr<TListedCalls> lc = ListedCallsBesideSites(*p, locals, Variables, e.callingRelink);
+      std::shared_ptr<TListedCalls> lc = ListedPlainCalls(*p, locals, Variables, e.callingRelink, true);
       if (!lc) return false;
       e.callingProgram = std::move(p);
       e.callingCalls = std::move(lc);
@@ -2973,15 +2957,9 @@ int TIfPasScript::RunListedCallingConcat(const void* entry, TIfList* locals, con
   const std::shared_ptr<const TNumProgram> program = e.callingProgram;
   const std::shared_ptr<TListedCalls> calls = e.callingCalls;
   const TNumProgram& p = *program;
-  {
-    char here;
-    if (Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072))
-      return -1;
-  }
-  TIfVariant* tv = SlotValue(p.targetLocal ? locals : Variables, p.targetSlot);
-  if (!tv || (tv->Flags & 1)) return -1;
-  TIfVariant* target = GetVarLink(tv);
-  if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_String) return -1;
+  if (!ListedRunHasRoom(Depth, MaxDepth, stackLimit_, p.nesting)) return -1;
+  TIfVariant* target = WritableOfKind(SlotValue(p.targetLocal ? locals : Variables, p.targetSlot), CSV_String);
+  if (!target) return -1;
   // A part that reads the target itself: EvalCompiled moves the target's text in as that part.
   for (const int16_t at : p.parts) {
     const TNumNode& n = p.nodes[static_cast<size_t>(at)];
@@ -3099,15 +3077,9 @@ int TIfPasScript::RunListedCallNumbers(const void* entry, TIfList* locals, const
     }
   }
   const TNumProgram& p = *e.numbersProgram;
-  {
-    char here;
-    if (Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072))
-      return -1;
-  }
-  TIfVariant* v = SlotValue(p.targetLocal ? locals : Variables, p.targetSlot);
-  if (!v || (v->Flags & 1)) return -1;
-  TIfVariant* target = GetVarLink(v);
-  if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_SInt32) return -1;
+  if (!ListedRunHasRoom(Depth, MaxDepth, stackLimit_, p.nesting)) return -1;
+  TIfVariant* target = WritableOfKind(SlotValue(p.targetLocal ? locals : Variables, p.targetSlot), CSV_SInt32);
+  if (!target) return -1;
   TListedCalls& lc = *e.numbersCalls;
   if (!RelinkListedCalls(p, lc, locals, Variables)) return -1;
   TNumRun c{p.nodes.data(), locals, Variables, false, lc.calls.data(), this, nullptr, false};
