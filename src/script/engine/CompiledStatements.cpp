@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -503,25 +504,36 @@ int32_t BranchEnd(const std::vector<TIFToken>& tokens, int32_t p, int nesting, b
   return end;
 }
 
+// The `word` ending a condition that starts at `cond` (the first at the condition's bracket level):
+// -1 where the condition is empty, or a `;`, one of `stops` or the text's end comes first.
+int32_t WordAfterCondition(const std::vector<TIFToken>& tokens, int32_t cond, TIfPasToken word,
+                           std::initializer_list<TIfPasToken> stops) {
+  int depth = 0;
+  for (size_t k = static_cast<size_t>(cond); k < tokens.size(); ++k) {
+    const TIfPasToken t = tokens[k].Kind;
+    if (t == CSTI_OpenRound || t == CSTI_OpenBlock) {
+      ++depth;
+    } else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && depth > 0) {
+      --depth;
+    } else if (t == word && depth == 0) {
+      return static_cast<int32_t>(k) == cond ? -1 : static_cast<int32_t>(k);
+    } else if (t == CSTI_EOF || t == CSTI_SemiColon || std::find(stops.begin(), stops.end(), t) != stops.end()) {
+      return -1;
+    }
+  }
+  return -1;
+}
+
 // `if condition then A [else B]` at `p` with A and B branches BranchEnd takes (try statements
 // among them): where it ends, and where its condition and branches start; -1 for any other if
 // statement.
 int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& thenAt,
                        int32_t& elseAt, int nesting) {
   cond = p + 1;
-  int depth = 0;
-  size_t k = static_cast<size_t>(cond);
-  for (; k < tokens.size(); ++k) {
-    const TIfPasToken t = tokens[k].Kind;
-    if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++depth;
-    else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && depth > 0) --depth;
-    else if (t == CSTII_then && depth == 0) break;
-    else if (t == CSTI_EOF || t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_do ||
-             t == CSTII_if || t == CSTII_begin)
-      return -1;
-  }
-  if (k >= tokens.size() || static_cast<int32_t>(k) == cond) return -1;
-  thenAt = static_cast<int32_t>(k) + 1;
+  const int32_t k = WordAfterCondition(tokens, cond, CSTII_then,
+                                       {CSTII_end, CSTII_else, CSTII_do, CSTII_if, CSTII_begin});
+  if (k < 0) return -1;
+  thenAt = k + 1;
   const int32_t a = BranchEnd(tokens, thenAt, nesting, true);
   if (a < 0) return -1;
   elseAt = -1;
@@ -555,19 +567,10 @@ int32_t SkipBranchHooks(const std::vector<TIFToken>& tokens, int32_t p) {
 // where the body is a repeat statement or the tokens would fail.
 int32_t WhileStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& body) {
   cond = p + 1;
-  int depth = 0;
-  size_t k = static_cast<size_t>(cond);
-  for (; k < tokens.size(); ++k) {
-    const TIfPasToken t = tokens[k].Kind;
-    if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++depth;
-    else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && depth > 0) --depth;
-    else if (t == CSTII_do && depth == 0) break;
-    else if (t == CSTI_EOF || t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_then ||
-             t == CSTII_until || t == CSTII_if || t == CSTII_begin)
-      return -1;
-  }
-  if (k + 1 >= tokens.size() || static_cast<int32_t>(k) == cond) return -1;
-  body = static_cast<int32_t>(k) + 1;
+  const int32_t k = WordAfterCondition(tokens, cond, CSTII_do,
+                                       {CSTII_end, CSTII_else, CSTII_then, CSTII_until, CSTII_if, CSTII_begin});
+  if (k < 0 || static_cast<size_t>(k) + 1 >= tokens.size()) return -1;
+  body = k + 1;
   const int32_t end = SkippedStatementEnd(tokens, body);
   if (end < 0 || static_cast<size_t>(end) >= tokens.size() || !EndsStatement(tokens[static_cast<size_t>(end)].Kind))
     return -1;
