@@ -2857,7 +2857,7 @@ void TIfPasScript::DropStraightSites() {
 }
 
 bool TIfPasScript::ReserveQuiet(uint32_t n, uint32_t& left) {
-  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
+  if (!ErrorRecordClear())
     return false;
   uint32_t q = RunLineQuiet.load(std::memory_order_relaxed);
   if (q < n || !RunLineQuiet.compare_exchange_strong(q, q - n, std::memory_order_relaxed)) return false;

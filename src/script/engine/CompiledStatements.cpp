@@ -2589,8 +2589,7 @@ int TIfPasScript::RunListedConcat(const void* entry, TIfList* locals, const TTab
   if (!e.assignment || (e.listConcatTried && !e.listConcat)) return -1;
   // The calls leave the error record clear, and the tokens enter a few levels for them and
   // their arguments: only on a clear record, well within the limits.
-  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
-      Depth < 1 || !stackBase_)
+  if (!ErrorRecordClear() || Depth < 1 || !stackBase_)
     return -1;
   if (!e.listConcatTried || !(e.listConcatStamp == tables)) {
     e.listConcatTried = true;
@@ -2666,8 +2665,7 @@ int TIfPasScript::RunListedBound(int32_t at, TIfList* locals, TIfVariant* var, T
     return -1;
   // The calls leave the error record clear, and the tokens enter a few levels for them and
   // their arguments: only on a clear record, well within the limits.
-  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
-      Depth < 1 || !stackBase_)
+  if (!ErrorRecordClear() || Depth < 1 || !stackBase_)
     return -1;
   if (!listedBounds_) listedBounds_.reset(new TListedBounds());
   TListedBounds::Place& h = listedBounds_->places[static_cast<size_t>(at) % TListedBounds::kPlaces];
@@ -2738,7 +2736,7 @@ int TIfPasScript::RunListedCallingIf(const void* entry, TIfList* withList, TIfLi
     return -1;
   // A clear error record (the call leaves it clear), and the levels the skipping RunBegin enters
   // and the native stack far from their limits, as RunListedIf asks.
-  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
+  if (!ErrorRecordClear())
     return -1;
   {
     char here;
@@ -2864,8 +2862,7 @@ int TIfPasScript::RunListedCallingCondition(int32_t at, TIfList* withList, TIfLi
     return -1;
   TIfVariant* target = GetVarLink(cond);
   if (!target || !target->VType || target->VType->Kind != CSV_Bool || (target->Flags & 1)) return -1;
-  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
-      Depth < 1 || !stackBase_)
+  if (!ErrorRecordClear() || Depth < 1 || !stackBase_)
     return -1;
   {
     char here;
@@ -2899,8 +2896,7 @@ int TIfPasScript::RunListedCallingCondition(int32_t at, TIfList* withList, TIfLi
 int TIfPasScript::RunListedCallingConcat(const void* entry, TIfList* locals, const TTablesStamp& tables) {
   const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
   if (!e.assignment || e.callingNever) return -1;
-  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
-      Depth < 1 || !stackBase_)
+  if (!ErrorRecordClear() || Depth < 1 || !stackBase_)
     return -1;
   const void* form = CompiledAssignmentExpression(e.assignment);
   if (!form) {
@@ -3034,8 +3030,7 @@ int TIfPasScript::RunListedCallNumbers(const void* entry, TIfList* locals, const
   if (!e.assignment || e.numbersNever) return -1;
   // The calls leave the error record clear, and the tokens enter a few levels for them and their
   // arguments: only on a clear record, well within the limits.
-  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
-      Depth < 1 || !stackBase_)
+  if (!ErrorRecordClear() || Depth < 1 || !stackBase_)
     return -1;
   // Made once for the statement: its operands' kinds are checked as they are read, its calls'
   // string variables looked up again at every run.
@@ -3094,7 +3089,7 @@ int TIfPasScript::RunListedCallNumbers(const void* entry, TIfList* locals, const
 
 bool TIfPasScript::TakeQuiet(uint32_t n) {
   if (n == 0) return true;
-  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
+  if (!ErrorRecordClear())
     return false;
   uint32_t q = RunLineQuiet.load(std::memory_order_relaxed);
   // A stop request that sets the countdown meanwhile wins.

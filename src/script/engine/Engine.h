@@ -946,6 +946,11 @@ class TIfPasScript {
   // n hook calls answered by the quiet countdown as ExecRunLine answers them; false, taking
   // nothing, where it would not answer them all.
   bool TakeQuiet(uint32_t n);
+  // Nothing in the error record, not even a position or a parameter left by a caught error: the
+  // compiled paths that leave the record as the tokens would only run on a clear one.
+  bool ErrorRecordClear() const {
+    return Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() && Error.ErrorModule.empty();
+  }
   // Statement lists compiled once and run without reading their tokens again
   // (CompiledStatements.cpp): 1 ran, 0 failed with the error recorded, -1 not compiled.
   struct TBlockStore;

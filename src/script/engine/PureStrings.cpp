@@ -2005,7 +2005,7 @@ int TIfPasScript::RunTextMethod(TCreatedClass* inst, TProcedure* m, TTypeRec* re
   // (live, its method resolved for its class as the general path resolves it).
   char here;
   if (!CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || !inst || !m || !resultType ||
-      Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
+      !ErrorRecordClear() ||
       !stackLimit_ || &here < stackLimit_ + 262144 + 32768 || Depth < 1 || RetiredCount() != 0 ||
       !parkedObjects_.empty())
     return -1;
