@@ -116,6 +116,9 @@ struct TRFn {
   char result = 'D';
   uint32_t varMask = 0;
   uint32_t deep = 0;
+  // A body of one assignment to RESULT and no var section (`Result := expression`): its
+  // statement, run without the walk of a statement list.
+  const TRStmt* single = nullptr;
 };
 
 // The passes of loops a call makes here at most: the general path runs a long loop's passes as
@@ -337,6 +340,19 @@ bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r) {
 // A call's body run in `frame`, its parameters stored: RESULT and the var section's variables
 // made new, an exit ending it. False where the run is given up.
 bool RunFn(const TRFn& fn, TRFrame& frame, TRRun& r) {
+  if (const TRStmt* s = fn.single) {
+    // Its one statement's turn, then RESULT (new, as the expression may read it) stored as
+    // Store stores it.
+    frame.i[fn.params] = 0;
+    frame.x[fn.params] = 0;
+    if (!TakeTurns(1, r)) return false;
+    if (s->slotType == 'I' || s->slotType == 'B') {
+      frame.i[s->slot] = EvI(s->expr, s->expr.root, frame, r);
+    } else {
+      frame.x[s->slot] = Rounded(s->slotType, AsR(s->expr, s->expr.root, frame, r));
+    }
+    return !r.fail;
+  }
   for (uint32_t k = fn.params; k < fn.slots; ++k) {
     frame.i[k] = 0;
     frame.x[k] = 0;
@@ -455,6 +471,9 @@ std::unique_ptr<TRFn> TRReader::MakeWider(TProcedure* proc) {
   if (!fn) return nullptr;
   fn->result = result;
   fn->varMask = varMask;
+  if (fn->body.size() == 1 && fn->body[0].kind == 0 && fn->body[0].slot == fn->params &&
+      fn->slots == fn->params + 1)
+    fn->single = &fn->body[0];
   // The general path enters a level for each bracket and each name it reads, and a call's
   // frame, body and arguments beside the callee's own: counted generously, so that a call
   // near the nesting limit is left to that path.

@@ -78,6 +78,19 @@ const Case kSites[] = {
      "  e := e + Mix(g, g * 3, -g) - R3((i + 1) * 0.1) + E3(-(i - 0.3)) end;\n"
      "Writeln(FloatToStr(s) + ' ' + FloatToStr(d) + ' ' + FloatToStr(e)) end.",
      0},
+    // REAL and DOUBLE variables as left operands among the arguments: each operation on one
+    // rounds to a double, which an EXTENDED parameter then keeps; an EXTENDED or LONGINT left
+    // operand keeps the long value until the parameter rounds it.
+    {"function E1(x: Extended): Extended; begin Result := x end;\n"
+     "function R1(x: Real): Real; begin Result := x end;\n"
+     "function Mix(a: Real; b: Extended; c: Double): Extended; begin Result := a + b + c end;\n"
+     "var i: Longint; s, u: Real; d: Double; e, t: Extended;\n"
+     "begin for i := 1 to 80 do begin s := i / 7; d := i / 9; e := i / 11;\n"
+     "  t := t + E1(s / 3) - E1(d * 0.1 + s) + E1(s * 3 - s * 2.9) - E1(i / 7 / 3) + E1(e / 3 * 3 - e);\n"
+     "  t := t + Mix(d / 7, s * 0.1 + d, e / 3) - Mix(s, (s / 3) * 3, (d + 0.1) * 10) + R1(E1(s / 3) * 3 - s);\n"
+     "  u := u + R1(s / 3) * 3 - s + E1(-s / 3) end;\n"
+     "Writeln(FloatToStr(t) + ' ' + FloatToStr(u)) end.",
+     0},
     // Var parameters of each kind, a SINGLE one too (left to the general path), written and read
     // back in the body; the caller's variables of other kinds given to them: the token walk's
     // type mismatch.
