@@ -193,6 +193,12 @@ TEST(ElementMethodsOnNativeFramesUnderHookEvents, GiveTheTokenWalksResult) {
             "L[(e + 1) mod 6] := w; w.kind := e mod 5; w.a := e / 4 end end;\n"
             "begin Make(6); for k := 1 to 50 do for i := 0 to 5 do begin t := t + L[i].Len * L[i].Wide; s := L[i].Name end;\n"
             "Writeln(FloatToStr(t) + ' ' + s + ' ' + IntToStr(e)) end.",
+      // The hook changes the fields a method's exits and case depend on while the reads go on.
+      QUADS "var e: Longint;\n"
+            "procedure OnHook; begin e := e + 1; if e mod 5 = 0 then L[e mod 7].kind := e mod 6 else if e mod 9 = 0 then\n"
+            "L[e mod 7].a := e / 3 end;\n"
+            "begin Make(7); for k := 1 to 30 do for i := 0 to 6 do begin t := t + L[i].Len; z := z + L[i].Far end;\n"
+            "Writeln(FloatToStr(t) + ' ' + FloatToStr(z) + ' ' + IntToStr(e)) end.",
   });
 }
 
