@@ -1099,6 +1099,28 @@ const Shape kShapes[] = {
      "        push(pop() // k)\n"
      "        r = (r + pop()) % 1000003\n"
      "    return r\n"},
+    // Row 106: REAL functions nested inside each other's arguments, the outer one's body taking
+    // the square root of a sum of two calls.
+    {"nested_real_functions",
+     "function Sq(x: Real): Real; begin Result := x * x end;\n"
+     "function Dist(x1, y1, x2, y2: Real): Real; begin Result := Sqrt(Sq(x2 - x1) + Sq(y2 - y1)) end;\n"
+     "function Lerp(a, b, t: Real): Real; begin Result := a + (b - a) * t end;\n"
+     "var i, r: Longint; t, tot: Real;\n"
+     "begin tot := 0;\n"
+     "for i := 0 to 30000 do begin t := (i mod 1000) / 1000; tot := tot + Dist(Lerp(0, 10, t), Lerp(5, 1, t), Lerp(3, 8, 1 - t), Sq(t)) end;\n"
+     "r := Round(tot * 1000) end.",
+     "    import math\n"
+     "    def sq(x):\n"
+     "        return x * x\n"
+     "    def dist(x1, y1, x2, y2):\n"
+     "        return math.sqrt(sq(x2 - x1) + sq(y2 - y1))\n"
+     "    def lerp(a, b, t):\n"
+     "        return a + (b - a) * t\n"
+     "    tot = 0.0\n"
+     "    for i in range(0, 30001):\n"
+     "        t = (i % 1000) / 1000\n"
+     "        tot = tot + dist(lerp(0, 10, t), lerp(5, 1, t), lerp(3, 8, 1 - t), sq(t))\n"
+     "    return round(tot * 1000)\n"},
     // Row 107: texts reversed in place by StrGet and StrSet in a procedure of a var STRING
     // parameter, the caller reading the reversed text back.
     {"text_reverse_var_param",

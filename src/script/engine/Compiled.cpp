@@ -20,6 +20,7 @@
 #include "script/engine/ExpressionTokens.h"
 #include "script/engine/Libraries.h"
 #include "script/engine/OperandRun.h"
+#include "script/engine/PureRealRun.h"
 #include "script/engine/Operators.h"
 #include "script/engine/TablesStamp.h"
 
@@ -2208,6 +2209,339 @@ bool TIfPasScript::RealPureArgument(const TCOperand& o, size_t k, TIfList* local
   return true;
 }
 
+namespace {
+
+// A value of a call site's argument worked out for a run of REAL functions: its letter ('I'
+// LONGINT, 'B' BOOLEAN, 'D' REAL or DOUBLE, 'X' EXTENDED) and the value by it.
+// Left unset until written: a stack of them is made at every expression.
+struct TRSiteValue {
+  char t;
+  int32_t i;
+  long double x;
+};
+
+inline bool SiteNumber(char t) { return t == 'I' || t == 'D' || t == 'X'; }
+inline long double SiteReal(const TRSiteValue& v) { return v.t == 'I' ? static_cast<long double>(v.i) : v.x; }
+inline long double SiteRounded(char t, long double x) {
+  return t == 'D' ? static_cast<long double>(static_cast<double>(x)) : x;
+}
+
+// `l op r` as Perform works it out on these kinds, into l: false where it is no such operation
+// (the general path reads it), or r.fail where it fails (a division by zero).
+bool SiteOperate(TRSiteValue& l, const TRSiteValue& rv, TPerformType op, TRRun& r) {
+  switch (op) {
+    case PtPlus:
+    case ptMinus:
+    case PtMul: {
+      if (l.t == 'I' && rv.t == 'I') {
+        const auto a = static_cast<uint32_t>(l.i), b = static_cast<uint32_t>(rv.i);
+        l.i = static_cast<int32_t>(op == ptMinus ? a - b : op == PtPlus ? a + b : a * b);
+        return true;
+      }
+      if (!SiteNumber(l.t) || !SiteNumber(rv.t)) return false;
+      // The left operand holds the value: a LONGINT becomes an EXTENDED, a REAL is rounded.
+      const long double a = SiteReal(l), b = SiteReal(rv);
+      const char t = l.t == 'I' ? 'X' : l.t;
+      l.x = SiteRounded(t, op == ptMinus ? a - b : op == PtPlus ? a + b : a * b);
+      l.t = t;
+      return true;
+    }
+    case ptDiv: {
+      if (!SiteNumber(l.t) || !SiteNumber(rv.t)) return false;
+      const long double b = SiteReal(rv);
+      if (b == 0) {
+        r.fail = true;
+        return false;
+      }
+      const char t = l.t == 'I' ? 'X' : l.t;
+      l.x = SiteRounded(t, SiteReal(l) / b);
+      l.t = t;
+      return true;
+    }
+    case PtIntDiv:
+    case PtIntMod: {
+      if (l.t != 'I' || rv.t != 'I') return false;
+      if (rv.i == 0) {
+        r.fail = true;
+        return false;
+      }
+      const int64_t a = l.i, b = rv.i;
+      l.i = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(op == PtIntDiv ? a / b : a % b)));
+      return true;
+    }
+    case PtAnd:
+    case ptOr:
+      if (l.t != 'B' || rv.t != 'B') return false;
+      l.i = op == PtAnd ? (l.i && rv.i ? 1 : 0) : (l.i || rv.i ? 1 : 0);
+      return true;
+    default: {
+      if (!IsComparison(op)) return false;
+      int c = 0;
+      if (l.t == 'I' && rv.t == 'I') c = ThreeWay<int64_t>(l.i, rv.i);
+      else if (SiteNumber(l.t) && SiteNumber(rv.t)) c = ThreeWay(SiteReal(l), SiteReal(rv));
+      else if (l.t == 'B' && rv.t == 'B') c = ThreeWay(l.i, rv.i);
+      else return false;
+      l.t = 'B';
+      l.i = ComparisonHolds(c, op) ? 1 : 0;
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+bool TIfPasScript::RealSiteValue(const TCExpr* e, TIfList* locals, char lit, TRRun& r, uint32_t level, char& type,
+                                 int32_t& i, long double& x) {
+  if (!e || e->postfix.empty() || e->operands.size() > kMaxOperands || level > 32) return false;
+  if (e->operands.size() == 1 && e->operands[0].nPrefix == 0) {
+    // A literal or a variable alone, read without the stack below.
+    const TCOperand& o = e->operands[0];
+    if (o.kind == TCOperand::kInt) {
+      type = 'I';
+      i = o.ival;
+      return true;
+    }
+    if (o.kind == TCOperand::kReal) {
+      type = lit;
+      x = SiteRounded(lit, o.rval);
+      return true;
+    }
+    if ((o.kind == TCOperand::kLocal && locals) || o.kind == TCOperand::kGlobal) {
+      const TIfVariant* lv = GetVarLink(VM_Get(o.kind == TCOperand::kLocal ? locals : Variables, o.slot));
+      if (lv && lv->VType) {
+        const uint16_t k = lv->VType->Kind;
+        if (k == CSV_Real || k == CSV_Double) {
+          type = 'D';
+          x = lv->V.tdouble;
+          return true;
+        }
+        if (k == CSV_Extended) {
+          type = 'X';
+          x = lv->V.textended;
+          return true;
+        }
+        if (k == CSV_SInt32) {
+          type = 'I';
+          i = lv->V.ts32;
+          return true;
+        }
+      }
+    }
+  }
+  TRSiteValue stack[kMaxOperands + 1];
+  size_t top = 0;
+  for (const int8_t step : e->postfix) {
+    if (step < 0) {
+      if (top < 2) return false;
+      --top;
+      if (!SiteOperate(stack[top - 1], stack[top], e->ops[static_cast<size_t>(-1 - step)], r)) return false;
+      continue;
+    }
+    const TCOperand& o = e->operands[static_cast<size_t>(step)];
+    TRSiteValue& v = stack[top++];
+    switch (o.kind) {
+      case TCOperand::kInt:
+        v.t = 'I';
+        v.i = o.ival;
+        break;
+      case TCOperand::kReal:
+        // A real literal takes the type of the value it is stored into, where that is a real.
+        v.t = lit;
+        v.x = SiteRounded(lit, o.rval);
+        break;
+      case TCOperand::kLocal:
+      case TCOperand::kGlobal: {
+        if (o.kind == TCOperand::kLocal && !locals) return false;
+        TIfVariant* lv = GetVarLink(VM_Get(o.kind == TCOperand::kLocal ? locals : Variables, o.slot));
+        if (!lv || !lv->VType) return false;
+        switch (lv->VType->Kind) {
+          case CSV_SInt32:
+            v.t = 'I';
+            v.i = lv->V.ts32;
+            break;
+          case CSV_Bool:
+            v.t = 'B';
+            v.i = lv->V.tbool ? 1 : 0;
+            break;
+          case CSV_Real:
+          case CSV_Double:
+            v.t = 'D';
+            v.x = GetReal(lv);
+            break;
+          case CSV_Extended:
+            v.t = 'X';
+            v.x = lv->V.textended;
+            break;
+          default: return false;
+        }
+        break;
+      }
+      case TCOperand::kParen: {
+        // Brackets: an untyped holder, in which a real literal is an EXTENDED; it takes the
+        // value's type, or becomes an EXTENDED at a division among its own operators.
+        if (!RealSiteValue(o.sub, locals, 'X', r, level + 1, v.t, v.i, v.x)) return false;
+        if (std::find(o.sub->ops.begin(), o.sub->ops.end(), ptDiv) != o.sub->ops.end()) {
+          if (!SiteNumber(v.t)) return false;
+          if (v.t == 'I') v.x = v.i;
+          v.t = 'X';
+        }
+        break;
+      }
+      case TCOperand::kCall: {
+        TProcedure* p = o.proc;
+        if (!p || o.args.size() > 15) return false;
+        if (p->Mode == 1) {
+          // Pi, Sqrt and Abs: an EXTENDED parameter and result.
+          const TDirectFunction d = DirectFunctionOf(p);
+          long double c = 0;
+          if (!d) return false;
+          if (DirectConstantOf(d, c)) {
+            if (!o.args.empty()) return false;
+            v.t = 'X';
+            v.x = c;
+            break;
+          }
+          const TRealToReal f = DirectRealToRealOf(d);
+          if (!f || o.args.size() != 1 || o.argByRef[0]) return false;
+          TRSiteValue a;
+          if (!RealSiteValue(o.args[0], locals, 'X', r, level + 1, a.t, a.i, a.x) || !SiteNumber(a.t)) return false;
+          v.t = 'X';
+          v.x = f(SiteReal(a));
+          break;
+        }
+        if (p->Mode != 0 || !o.paren) return false;
+        TRealFnShape sh;
+        const void* fn = RealPureFunction(p, &sh);
+        if (!fn || sh.varMask != 0 || sh.params != o.args.size()) return false;
+        // Near the nesting limit the general path runs the call and meets the limit itself.
+        if (static_cast<int64_t>(Depth) + level + sh.deep + 8 > MaxDepth) return false;
+        int32_t ints[16];
+        long double reals[16];
+        for (size_t k = 0; k < o.args.size(); ++k) {
+          const char pt = sh.types[k];
+          TRSiteValue a;
+          if (o.argByRef[k] || !RealSiteValue(o.args[k], locals, pt == 'I' ? 'X' : pt, r, level + 2, a.t, a.i, a.x))
+            return false;
+          if (pt == 'I') {
+            if (a.t != 'I') return false;
+            ints[k] = a.i;
+          } else {
+            if (!SiteNumber(a.t)) return false;
+            reals[k] = SiteRounded(pt, SiteReal(a));
+          }
+        }
+        if (!RunRealPureFunction(fn, ints, reals, r, v.i, v.x)) return false;
+        v.t = sh.result;
+        break;
+      }
+      default: return false;
+    }
+    for (uint8_t k = 0; k < o.nPrefix; ++k) {
+      if (o.prefix[k] == CSTI_Plus) {
+        if (!SiteNumber(v.t)) return false;
+      } else if (o.prefix[k] == CSTI_Minus) {
+        if (v.t == 'I') v.i = static_cast<int32_t>(0u - static_cast<uint32_t>(v.i));
+        else if (SiteNumber(v.t)) v.x = -v.x;
+        else return false;
+      } else {
+        return false;
+      }
+    }
+  }
+  if (top != 1) return false;
+  type = stack[0].t;
+  i = stack[0].i;
+  x = stack[0].x;
+  return true;
+}
+
+int TIfPasScript::RunRealPureSite(TCOperand& o, TIfList* locals, TIfVariant* slot) {
+  TProcedure* p = o.proc;
+  const size_t n = o.args.size();
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !p || p->Mode != 0 || !o.paren || !o.resultType ||
+      n > 15 || n != o.argByRef.size() || n != o.argTypes.size() || Error.ErrorCode != 0 ||
+      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
+    return -1;
+  TRealFnShape sh;
+  const void* fn = RealPureFunction(p, &sh);
+  if (!fn || sh.params != n) return -3;
+  const uint16_t rk = o.resultType->Kind;
+  const char want = rk == CSV_Real || rk == CSV_Double ? 'D' : rk == CSV_Extended ? 'X' : rk == CSV_SInt32 ? 'I'
+                    : rk == CSV_Bool                   ? 'B'
+                                                       : 0;
+  if (want != sh.result) return -3;
+  // Well within the nesting limit and the native stack at every level the general path would
+  // enter; near either, that path runs the call and meets the limit where it meets it.
+  if (static_cast<int64_t>(Depth) + sh.deep + 12 > MaxDepth) return -1;
+  char here;
+  if (&here < stackLimit_ + 262144 + (sh.deep + 40) * 4096) return -1;
+  TRRun r;
+  r.floor = stackLimit_ + 262144;
+  if (OnRunLine) {
+    r.hooked = true;
+    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
+    if (r.cap == 0) return -1;
+  }
+  int32_t ints[16];
+  long double reals[16];
+  TIfVariant* vars[16] = {};
+  for (size_t k = 0; k < n; ++k) {
+    const char pt = sh.types[k];
+    if ((sh.varMask >> k) & 1u) {
+      // A var parameter: a variable named alone, writable, of the parameter's very type, and
+      // no other var parameter's (the body's writes to one would be read through the other).
+      const TCExpr* a = o.args[k];
+      if (o.argByRef[k] != 1 || !a || a->operands.size() != 1 || a->operands[0].nPrefix != 0) return -1;
+      const TCOperand& ao = a->operands[0];
+      if ((ao.kind != TCOperand::kLocal && ao.kind != TCOperand::kGlobal) || ao.endIdx != ao.startIdx + 1 ||
+          (ao.kind == TCOperand::kLocal && !locals))
+        return -1;
+      TIfVariant* var = VM_Get(ao.kind == TCOperand::kLocal ? locals : Variables, ao.slot);
+      TIfVariant* lv = GetVarLink(var);
+      if (!var || !lv || (var->Flags & 1) || (lv->Flags & 1) || !VarArgumentFits(lv, o.argTypes[k])) return -1;
+      for (size_t j = 0; j < k; ++j)
+        if (vars[j] == lv) return -1;
+      vars[k] = lv;
+      if (pt == 'I') {
+        if (lv->VType->Kind != CSV_SInt32) return -1;
+        ints[k] = lv->V.ts32;
+      } else {
+        if (lv->VType->Kind != CSV_Real && lv->VType->Kind != CSV_Double && lv->VType->Kind != CSV_Extended) return -1;
+        reals[k] = GetReal(lv);
+      }
+      continue;
+    }
+    TRSiteValue a;
+    if (o.argByRef[k] || !RealSiteValue(o.args[k], locals, pt == 'I' ? 'X' : pt, r, 1, a.t, a.i, a.x)) return -1;
+    if (pt == 'I') {
+      if (a.t != 'I') return -1;
+      ints[k] = a.i;
+    } else {
+      if (!SiteNumber(a.t)) return -1;
+      reals[k] = SiteRounded(pt, SiteReal(a));
+    }
+  }
+  int32_t oi = 0;
+  long double ox = 0;
+  if (!RunRealPureFunction(fn, ints, reals, r, oi, ox)) return -1;
+  if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
+  for (size_t k = 0; k < n; ++k) {
+    if (!vars[k]) continue;
+    if (sh.types[k] == 'I') vars[k]->V.ts32 = ints[k];
+    else SetReal(vars[k], reals[k]);
+  }
+  slot->VType = o.resultType;
+  switch (rk) {
+    case CSV_Extended: slot->V.textended = ox; break;
+    case CSV_SInt32: slot->V.ts32 = oi; break;
+    case CSV_Bool: slot->V.tbool = static_cast<uint8_t>(oi != 0 ? 1 : 0); break;
+    default: slot->V.tdouble = static_cast<double>(ox); break;
+  }
+  Parser.SetCurrentIndex(o.endIdx);
+  return 1;
+}
+
 bool TIfPasScript::ConstTextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i,
                                          std::string_view& view) const {
   // The variable named alone, of the parameter's very type (as ReadParams checks a const
@@ -2339,6 +2673,25 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
       Parser.SetCurrentIndex(o.endIdx);
       return slot;
     }
+    if (!plain && !o.pureNever) {
+      // Arguments worked out from expressions, calls of such functions among them.
+      const int site = RunRealPureSite(o, locals, slot);
+      if (site == 1) return slot;
+      if (site == -3) o.pureNever = true;
+    }
+  }
+  if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType &&
+      (o.resultType->Kind == CSV_SInt32 || o.resultType->Kind == CSV_Bool) && o.pool.count != 0 &&
+      CompiledStatements && n <= 15 && !o.pureNever &&
+      std::any_of(o.argTypes.begin(), o.argTypes.end(), [](TTypeRec* t) {
+        const TTypeRec* l = t ? GetTypeLink(t) : nullptr;
+        return l && (l->Kind == CSV_Real || l->Kind == CSV_Double || l->Kind == CSV_Extended);
+      })) {
+    // A LONGINT or BOOLEAN function of REAL parameters (var ones too): worked out on native
+    // frames where nothing can fail, after the first call at the site kept its frame.
+    const int site = RunRealPureSite(o, locals, slot);
+    if (site == 1) return slot;
+    if (site == -3) o.pureNever = true;
   }
   if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType && o.pool.count != 0 && CompiledStatements &&
       n <= 15 && !o.textNever) {
@@ -2936,6 +3289,9 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
         v.i = o.ival;
         break;
       case TCOperand::kReal:
+        // A real literal takes a REAL, DOUBLE or SINGLE target's type, and an operation whose
+        // left operand it is rounds to that type: the general path works those out.
+        if (shortReal) return false;
         v.k = CSV_Extended;
         v.p = &o.rval;
         break;

@@ -19,6 +19,9 @@
 
 namespace script {
 
+struct TRRun;
+struct TRealFnShape;
+
 class TIfPasScript;
 
 using TIfPasOnUses = uint16_t (*)(void* Id, TIfPasScript* Sender, const std::string& Name);
@@ -872,6 +875,23 @@ class TIfPasScript {
   // The value argument `k` of the call `o` as RunRealPureCall takes it (Compiled.cpp): a LONGINT
   // one as PureArgument works it out, a real one a literal or a variable of numbers alone.
   bool RealPureArgument(const TCOperand& o, size_t k, TIfList* locals, long double& value, char& kind) const;
+  // A call of such a function, or of a LONGINT or BOOLEAN one of REAL parameters, whose
+  // arguments are expressions of numbers (literals, variables, brackets, calls of such functions
+  // and of Sqrt, Abs and Pi) and, for var parameters, variables of their very types
+  // (Compiled.cpp): 1 its value in `slot` (the var parameters' variables written, the parser
+  // after the call), -1 not here now (nothing was done), -3 not such a function.
+  int RunRealPureSite(TCOperand& o, TIfList* locals, TIfVariant* slot);
+  // An argument's value for such a run (`lit` the letter a real literal in it takes): its
+  // letter in `type`, a LONGINT or BOOLEAN in `i`, a real in `x`; false where it is not such an
+  // expression or the run is given up (r.fail). `level`: the brackets and calls around it.
+  bool RealSiteValue(const TCExpr* e, TIfList* locals, char lit, TRRun& r, uint32_t level, char& type, int32_t& i,
+                     long double& x);
+  // The function `proc` read for these runs (PureReals.cpp), its shape in `shape` when given;
+  // nil where it is not one. And a run of it on the parameters' values `ints` and `reals`
+  // (each by its letter), which it leaves as the body left them: false where given up.
+  const void* RealPureFunction(TProcedure* proc, TRealFnShape* shape);
+  bool RunRealPureFunction(const void* fn, int32_t* ints, long double* reals, TRRun& r, int32_t& outI,
+                           long double& outX);
   // Functions of texts, numbers, characters and truth values with loops, run without their
   // tokens (PureStrings.cpp): `proc` called with `n` values (`kinds` 'I' LONGINT in `ints`,
   // 'C' CHAR in `ints`, 'S' STRING in `texts`, each a view kept as it is until this returns, which

@@ -33,6 +33,7 @@
 #include "script/engine/IfsUtl.h"
 #include "script/engine/Libraries.h"
 #include "script/engine/PureReading.h"
+#include "script/engine/PureRealRun.h"
 
 namespace script {
 
@@ -59,8 +60,11 @@ enum TRCode : uint8_t {
   rCmp,     // a comparison of numbers or of BOOLEANs (cmp)
   rAnd,
   rOr,
-  rAbs,     // Abs(a), of any number: an EXTENDED
+  rCall,  // a call of another such function (fn), its arguments (args) stored into its parameters
+  rLib,   // Sqrt or Abs (lib) of an EXTENDED argument (a)
 };
+
+struct TRFn;
 
 struct TRNode {
   TRCode code = rConst;
@@ -69,6 +73,9 @@ struct TRNode {
   int16_t a = -1, b = -1;
   int32_t v = 0;
   long double x = 0;
+  const TRFn* fn = nullptr;     // rCall
+  std::vector<int16_t> args;    // rCall
+  TRealToReal lib = nullptr;    // rLib
 };
 
 struct TRExpr {
@@ -78,8 +85,9 @@ struct TRExpr {
 };
 
 struct TRStmt {
-  // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block (thenPart),
-  // 4 while expr do thenPart, 5 for frame[slot] := expr to (downto) expr2 do thenPart
+  // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block (thenPart), 3 exit,
+  // 4 while expr do thenPart, 5 for frame[slot] := expr to (downto) expr2 do thenPart, 6 case
+  // (below)
   uint8_t kind = 0;
   uint32_t slot = 0;
   char slotType = 'I';
@@ -113,6 +121,16 @@ struct TRFn {
   std::vector<uint32_t> fieldAt;
   std::vector<char> fieldTypes;
   uint32_t fieldBase = 0;
+  // RESULT's letter ('D', 'X', or for a function of REAL parameters 'I' or 'B'), the var
+  // parameters (bit k for parameter k: their slots are loaded from the variables and written
+  // back by the call site), and the levels the general path enters for a call at most: `levels`
+  // for a function that calls nothing, more for its brackets and the calls it makes.
+  char result = 'D';
+  uint32_t varMask = 0;
+  uint32_t deep = 0;
+  // A body of one assignment to RESULT and no var section (`Result := expression`): its
+  // statement, run without the walk of a statement list.
+  const TRStmt* single = nullptr;
 };
 
 // The passes of loops a call makes here at most: the general path runs a long loop's passes as
@@ -121,15 +139,6 @@ struct TRFn {
 // again and again is left to that path.
 constexpr uint32_t kRMostPasses = 16;
 constexpr uint32_t kRLongRuns = 4;
-
-struct TRRun {
-  bool fail = false;
-  bool tooLong = false;
-  uint32_t passes = 0;
-  bool hooked = false;
-  uint64_t turns = 0;
-  uint64_t cap = 0;
-};
 
 inline long double Rounded(char type, long double x) {
   return type == 'D' ? static_cast<long double>(static_cast<double>(x)) : x;
@@ -150,6 +159,37 @@ struct TRFrame {
 
 int32_t EvI(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r);
 long double EvR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r);
+bool RunFn(const TRFn& fn, TRFrame& frame, TRRun& r);
+long double AsR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r);
+
+// A call of another function of these (rCall): its arguments stored into a new frame's
+// parameters as Assign stores them, its body run there. Out of line, so that the frame takes
+// the native stack only where a call is made.
+[[gnu::noinline]] bool CallNode(const TRExpr& x, const TRNode& n, const TRFrame& f, TRRun& r, int32_t& i,
+                                long double& v) {
+  TRFrame callee;
+  const TRFn& fn = *n.fn;
+  for (size_t k = 0; k < n.args.size(); ++k) {
+    const char t = fn.types[k];
+    if (t == 'I') callee.i[k] = EvI(x, n.args[k], f, r);
+    else callee.x[k] = Rounded(t, AsR(x, n.args[k], f, r));
+    if (r.fail) return false;
+  }
+  char here;
+  if (&here < r.floor) {
+    r.fail = true;
+    return false;
+  }
+  // The passes of loops are counted for each call by itself.
+  const uint32_t passes = r.passes;
+  r.passes = 0;
+  const bool ok = RunFn(fn, callee, r);
+  r.passes = passes;
+  if (!ok) return false;
+  if (fn.result == 'I' || fn.result == 'B') i = callee.i[fn.params];
+  else v = callee.x[fn.params];
+  return true;
+}
 
 // A node's value as a long double, whatever its type: a literal or a slot read in place (a
 // call would spill the x87 value the caller holds to memory and load it back).
@@ -198,6 +238,11 @@ int32_t EvI(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
       const bool rv = EvI(x, n.b, f, r) != 0;
       return (n.code == rAnd ? (l && rv) : (l || rv)) ? 1 : 0;
     }
+    case rCall: {
+      int32_t i = 0;
+      long double v = 0;
+      return CallNode(x, n, f, r, i, v) ? i : 0;
+    }
     default: break;
   }
   r.fail = true;
@@ -211,7 +256,6 @@ long double EvR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
     case rConst: return n.x;
     case rSlot: return f.x[n.v];
     case rNegR: return -AsR(x, n.a, f, r);
-    case rAbs: return RealAbs(AsR(x, n.a, f, r));
     case rArithR: {
       const long double l = AsR(x, n.a, f, r);
       const long double rv = AsR(x, n.b, f, r);
@@ -226,6 +270,12 @@ long double EvR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
       }
       return Rounded(n.type, l / d);
     }
+    case rCall: {
+      int32_t i = 0;
+      long double v = 0;
+      return CallNode(x, n, f, r, i, v) ? v : 0;
+    }
+    case rLib: return n.lib(AsR(x, n.a, f, r));
     default: break;
   }
   r.fail = true;
@@ -291,6 +341,10 @@ bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r) {
       case 6:
         if (!RunCaseStatement(s, f, r)) return false;
         break;
+      case 3:
+        // No turn of the hook: the call ends with RESULT as it stands.
+        r.exited = true;
+        return false;
       default:
         r.fail = true;
         return false;
@@ -322,16 +376,47 @@ bool RunCaseStatement(const TRStmt& s, TRFrame& f, TRRun& r) {
   return Exec(s.elsePart, f, r);
 }
 
+// A call's body run in `frame`, its parameters stored: RESULT and the var section's variables
+// made new, an exit ending it. False where the run is given up.
+bool RunFn(const TRFn& fn, TRFrame& frame, TRRun& r) {
+  if (const TRStmt* s = fn.single) {
+    // Its one statement's turn, then RESULT (new, as the expression may read it) stored as
+    // Store stores it.
+    frame.i[fn.params] = 0;
+    frame.x[fn.params] = 0;
+    if (!TakeTurns(1, r)) return false;
+    if (s->slotType == 'I' || s->slotType == 'B') {
+      frame.i[s->slot] = EvI(s->expr, s->expr.root, frame, r);
+    } else {
+      frame.x[s->slot] = Rounded(s->slotType, AsR(s->expr, s->expr.root, frame, r));
+    }
+    return !r.fail;
+  }
+  for (uint32_t k = fn.params; k < fn.slots; ++k) {
+    frame.i[k] = 0;
+    frame.x[k] = 0;
+  }
+  if (Exec(fn.body, frame, r)) return true;
+  if (!r.exited || r.fail) return false;
+  r.exited = false;
+  return true;
+}
+
 // Reads a function's body from the tokens as the general path reads it; any token it does not
 // expect makes the function not one of these.
 class TRReader {
  public:
   // `typeAt`: whether a name at a token names a type there, as the compiled form looks it up.
   using TTypeAt = std::function<bool(int32_t, const std::string&)>;
-  // `procAt`: the procedure a name at a token names there (Abs and Pi read); none, no function.
+  // `procAt`: the procedure a name at a token names there (-1 none); `callee`: a function it
+  // calls read as one of these (nil where it is not one; none, no call of a script function).
   using TProcAt = std::function<int32_t(int32_t, const std::string&)>;
-  TRReader(TIfPasScript& e, const std::vector<TIFToken>& tokens, TTypeAt typeAt, TProcAt procAt = nullptr)
-      : e_(e), t_(tokens), typeAt_(std::move(typeAt)), procAt_(std::move(procAt)) {}
+  using TCallee = std::function<const TRFn*(TProcedure*)>;
+  TRReader(TIfPasScript& e, const std::vector<TIFToken>& tokens, TTypeAt typeAt)
+      : e_(e), t_(tokens), typeAt_(std::move(typeAt)) {}
+  TRReader(TIfPasScript& e, const std::vector<TIFToken>& tokens, TTypeAt typeAt, TProcAt procAt,
+           TCallee callee = nullptr)
+      : e_(e), t_(tokens), typeAt_(std::move(typeAt)), procAt_(std::move(procAt)), callee_(std::move(callee)) {}
   std::unique_ptr<TRFn> Make(TProcedure* proc);
   // Inside a method's body: what a name at a token is among the members of its object, as the
   // token walk's with list on SELF finds it before anything else: -1 no member; -2 a member not
@@ -360,11 +445,11 @@ class TRReader {
   bool Expr(TRExpr& x, int32_t& p, TIfPasToken stopOn, char lit, int depth);
   bool Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char lit, int depth);
   bool Statement(std::vector<TRStmt>& list, int32_t& p, uint32_t level);
+  std::unique_ptr<TRFn> MakeWider(TProcedure* proc);
+  bool CallOperand(TRExpr& x, int32_t& p, int16_t& node, char& type, const std::string& name, int depth);
   bool Block(std::vector<TRStmt>& list, int32_t& p, uint32_t level);
   bool Branch(std::vector<TRStmt>& part, int32_t& p, uint32_t& skip, uint32_t level);
   bool CaseStmt(TRStmt& s, int32_t& p, uint32_t level);
-  // A library function of numbers named at p (Abs with its argument, Pi alone), p after it.
-  bool LibraryCall(TRExpr& x, int32_t& p, const std::string& name, int16_t& node, char& type, int depth);
   // Whether a name at `p` is a member of the method's object, or SELF: not a name of the frame.
   bool Member(int32_t p) const { return method_ && MethodMemberAt(t_, p, fieldAt_); }
   int16_t Add(TRExpr& x, TRNode n) {
@@ -388,6 +473,10 @@ class TRReader {
   bool method_ = false;
   std::vector<uint32_t> fieldPlaces_;
   std::vector<char> fieldLetters_;
+  TCallee callee_;
+  // Calls of functions and of Sqrt or Abs met, and the deepest of the functions called.
+  bool calls_ = false;
+  uint32_t calleeDeep_ = 0;
 };
 
 std::unique_ptr<TRFn> TRReader::MakeMethod(TProcedure* proc, TFieldAt fieldAt) {
@@ -461,42 +550,6 @@ bool TRReader::CaseStmt(TRStmt& s, int32_t& p, uint32_t level) {
   return true;
 }
 
-bool TRReader::LibraryCall(TRExpr& x, int32_t& p, const std::string& name, int16_t& node, char& type, int depth) {
-  if (!procAt_) return false;
-  const int32_t pi = procAt_(p, name);
-  if (pi < 0) return false;
-  const TDirectFunction fn = DirectFunctionOf(PM_Get(e_.Procedures, static_cast<uint32_t>(pi)));
-  if (!fn) return false;
-  long double constant = 0;
-  if (DirectConstantOf(fn, constant)) {
-    // Pi named alone: its EXTENDED value.
-    if (Kind(p + 1) == CSTI_OpenRound) return false;
-    TRNode n;
-    n.code = rConst;
-    n.type = 'X';
-    n.x = constant;
-    node = Add(x, n);
-    type = 'X';
-    ++p;
-    return true;
-  }
-  if (DirectRealToRealOf(fn) != &RealAbs || Kind(p + 1) != CSTI_OpenRound) return false;
-  // Abs(argument): the argument given to its EXTENDED parameter, the value's magnitude an
-  // EXTENDED. A real literal in the argument is not read (its type would be the parameter's).
-  nesting_ = std::max(nesting_, static_cast<uint32_t>(depth + 1));
-  p += 2;
-  TRExpr sub;
-  if (!Expr(sub, p, CSTI_CloseRound, 0, depth + 1) || Kind(p) != CSTI_CloseRound || !Number(sub.type)) return false;
-  ++p;
-  TRNode n;
-  n.code = rAbs;
-  n.type = 'X';
-  n.a = AppendNodes(x.nodes, sub.nodes, sub.root);
-  node = Add(x, n);
-  type = 'X';
-  return static_cast<int32_t>(x.nodes.size()) < kRMaxNodes;
-}
-
 std::unique_ptr<TRFn> TRReader::Make(TProcedure* proc) {
   // A real result, number parameters, and variables of numbers and BOOLEANs.
   const auto realOf = [](const TTypeRec* t) -> char {
@@ -505,10 +558,56 @@ std::unique_ptr<TRFn> TRReader::Make(TProcedure* proc) {
   };
   const auto numberOf = [](const TTypeRec* t) -> char { return Number(TypeOf(t)) ? TypeOf(t) : 0; };
   int32_t p = 0;
+  if (procAt_) return MakeWider(proc);
   const int32_t n = ReadHead(e_, t_, proc, realOf, numberOf, kRMaxParams, TypeOf, kRMaxSlots, true, names_, types_, p);
   return ReadFunctionBody<TRFn>(
       t_, n, p, [&](std::vector<TRStmt>& body, int32_t& at) { return Block(body, at, 0); }, names_, types_, levels_,
       nesting_);
+}
+
+std::unique_ptr<TRFn> TRReader::MakeWider(TProcedure* proc) {
+  // A result of a number or a BOOLEAN, parameters of numbers (var ones too), at least one of
+  // them or the result real: a function of LONGINTs alone is the integer reader's.
+  if (!MainTextFunction(e_, proc)) return nullptr;
+  const char result = TypeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, 0)));
+  if (!result) return nullptr;
+  const int32_t n = IntProcDefParamCount(proc->Decl);
+  if (n < 0 || static_cast<size_t>(n) > kRMaxParams) return nullptr;
+  bool reals = result == 'D' || result == 'X';
+  uint32_t varMask = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    std::string name = IntProcDefName(proc->Decl, i);
+    const char pt = TypeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, i)));
+    if (!name.empty() && name[0] == '!') {
+      name.erase(0, 1);
+      varMask |= 1u << (i - 1);
+    }
+    if (name.empty() || name[0] == '!' || name[0] == '^' || !Number(pt)) return nullptr;
+    reals = reals || pt != 'I';
+    names_.push_back(FastUpperCase(name));
+    types_.push_back(pt);
+  }
+  if (!reals) return nullptr;
+  names_.push_back("RESULT");
+  types_.push_back(result);
+  int32_t p = BodyEntry(e_, proc);
+  if (TokenKindAt(t_, p) == CSTII_var && !ReadVarGroups(e_, t_, ++p, kRMaxSlots, true, TypeOf, names_, types_))
+    return nullptr;
+  if (TokenKindAt(t_, p) != CSTII_begin) return nullptr;
+  auto fn = ReadFunctionBody<TRFn>(
+      t_, n, p, [&](std::vector<TRStmt>& body, int32_t& at) { return Block(body, at, 0); }, names_, types_, levels_,
+      nesting_);
+  if (!fn) return nullptr;
+  fn->result = result;
+  fn->varMask = varMask;
+  if (fn->body.size() == 1 && fn->body[0].kind == 0 && fn->body[0].slot == fn->params &&
+      fn->slots == fn->params + 1)
+    fn->single = &fn->body[0];
+  // The general path enters a level for each bracket and each name it reads, and a call's
+  // frame, body and arguments beside the callee's own: counted generously, so that a call
+  // near the nesting limit is left to that path.
+  fn->deep = calls_ ? fn->levels + fn->nesting + calleeDeep_ + 8 : fn->levels;
+  return fn;
 }
 
 bool TRReader::Block(std::vector<TRStmt>& list, int32_t& p, uint32_t level) {
@@ -522,10 +621,14 @@ bool TRReader::Branch(std::vector<TRStmt>& part, int32_t& p, uint32_t& skip, uin
   levels_ = std::max(levels_, level + 1);
   return ReadBranch(
       t_, p,
-      [](TIfPasToken k) { return k == CSTI_Identifier || k == CSTII_if || k == CSTII_while || k == CSTII_for; },
+      [&](TIfPasToken k) {
+        return k == CSTI_Identifier || k == CSTII_if || k == CSTII_while || k == CSTII_for ||
+               (procAt_ && k == CSTII_exit);
+      },
       [&](int32_t& at) { return Block(part, at, level + 1); },
       [&](int32_t& at) { return Statement(part, at, level + 1); }, [&](int32_t) { ++skip; },
-      [](TIfPasToken k) {
+      [&](TIfPasToken k) {
+        if (procAt_ && (k == CSTII_exit || k == CSTI_Comma)) return true;
         if (k == CSTI_Identifier || k == CSTII_if || k == CSTII_then || k == CSTII_else || k == CSTII_while ||
             k == CSTII_for || k == CSTII_do || k == CSTII_to || k == CSTII_downto || k == CSTI_Assignment ||
             k == CSTI_SemiColon || k == CSTI_OpenRound || k == CSTI_CloseRound || k == CSTI_Integer ||
@@ -568,6 +671,11 @@ bool TRReader::Statement(std::vector<TRStmt>& list, int32_t& p, uint32_t level) 
     case CSTII_case:
       levels_ = std::max(levels_, level + 1);
       if (!CaseStmt(s, p, level)) return false;
+      break;
+    case CSTII_exit:
+      if (!procAt_) return false;
+      s.kind = 3;
+      ++p;
       break;
     case CSTI_Identifier: {
       // A member of a method's object is written through it: left to the general path.
@@ -744,7 +852,8 @@ bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char li
   }
   // TRUE and FALSE; no other global.
   int32_t value = 0;
-  if (TrueOrFalse(e_, name, value) == 1) {
+  const int global = TrueOrFalse(e_, name, value);
+  if (global == 1) {
     TRNode n;
     n.code = rConst;
     n.type = 'B';
@@ -755,9 +864,78 @@ bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char li
     ++p;
     return true;
   }
-  if (VM_Find(e_.Variables, name) >= 0) return false;
-  // Then functions: Abs and Pi of the library.
-  return LibraryCall(x, p, name, node, type, depth);
+  if (global == 0 || !procAt_) return false;
+  return CallOperand(x, p, node, type, name, depth);
+}
+
+// A call of a function named `name` at p: Pi, Sqrt or Abs of the library, or a script function
+// read as one of these without var parameters (not one being read: no recursion here).
+bool TRReader::CallOperand(TRExpr& x, int32_t& p, int16_t& node, char& type, const std::string& name, int depth) {
+  const int32_t pi = procAt_(p, name);
+  if (pi < 0) return false;
+  TProcedure* callee = PM_Get(e_.Procedures, static_cast<uint32_t>(pi));
+  if (!callee || callee->ClassType) return false;
+  if (callee->Mode == 1) {
+    const TDirectFunction d = DirectFunctionOf(callee);
+    if (!d) return false;
+    long double c = 0;
+    if (DirectConstantOf(d, c)) {
+      if (Kind(p + 1) == CSTI_OpenRound) return false;
+      TRNode n;
+      n.code = rConst;
+      n.type = 'X';
+      n.x = c;
+      node = Add(x, n);
+      type = 'X';
+      ++p;
+      return true;
+    }
+    const TRealToReal lib = DirectRealToRealOf(d);
+    if (!lib || Kind(p + 1) != CSTI_OpenRound) return false;
+    p += 2;
+    // The argument stored into an EXTENDED parameter: a real literal in it an EXTENDED. Abs's
+    // argument reads no real literal (left to the general path, which types it there).
+    TRExpr arg;
+    const char argLit = lib == &RealAbs ? 0 : 'X';
+    if (!Expr(arg, p, CSTI_CloseRound, argLit, depth + 1) || !Number(arg.type) || Kind(p) != CSTI_CloseRound)
+      return false;
+    ++p;
+    TRNode n;
+    n.code = rLib;
+    n.type = 'X';
+    n.lib = lib;
+    n.a = AppendNodes(x.nodes, arg.nodes, arg.root);
+    node = Add(x, n);
+    type = 'X';
+    calls_ = true;
+    return static_cast<int32_t>(x.nodes.size()) < kRMaxNodes;
+  }
+  // A method's body calls no script function here: its run loads its object's fields once and
+  // is measured for its own levels alone.
+  if (method_ || !callee_ || callee->Mode != 0 || Kind(p + 1) != CSTI_OpenRound) return false;
+  const TRFn* fn = callee_(callee);
+  if (!fn || fn->varMask != 0 || fn->params == 0) return false;
+  p += 2;
+  TRNode n;
+  n.code = rCall;
+  n.fn = fn;
+  n.type = fn->result;
+  for (uint32_t a = 0; a < fn->params; ++a) {
+    // Each argument stored into its parameter: a real literal in it of the parameter's type.
+    const char pt = fn->types[a];
+    TRExpr arg;
+    if (!Expr(arg, p, CSTI_CloseRound, pt == 'I' ? 'X' : pt, depth + 1)) return false;
+    if (pt == 'I' ? arg.type != 'I' : !Number(arg.type)) return false;
+    if (Kind(p) != (a + 1 == fn->params ? CSTI_CloseRound : CSTI_Comma)) return false;
+    ++p;
+    n.args.push_back(AppendNodes(x.nodes, arg.nodes, arg.root));
+    if (static_cast<int32_t>(x.nodes.size()) >= kRMaxNodes) return false;
+  }
+  calls_ = true;
+  calleeDeep_ = std::max(calleeDeep_, fn->deep);
+  node = Add(x, std::move(n));
+  type = fn->result;
+  return static_cast<int32_t>(x.nodes.size()) < kRMaxNodes;
 }
 
 }  // namespace
@@ -775,6 +953,10 @@ struct TIfPasScript::TRealStore {
   const TProcedure* lastMethod = nullptr;
   const TTypeRec* lastClass = nullptr;
   const TRFn* lastMethodFn = nullptr;
+  // The functions being read now, callers first: a call of one of them is not read again.
+  std::vector<const TProcedure*> reading;
+  // The functions found last by RealPureFunction, by their procedure's address.
+  std::array<std::pair<const TProcedure*, const TRFn*>, 8> recent{};
 };
 
 void TIfPasScript::TRealStoreFree::operator()(TRealStore* s) const { delete s; }
@@ -785,27 +967,20 @@ int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, con
       Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
       Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
     return -1;
-  TRealStore* st = realPure_.get();
-  if (!st) {
-    realPure_.reset(new TRealStore());
-    st = realPure_.get();
-  }
-  const TRFn* fn = StoredFunction(*this, *st, proc, [&] {
-    TRReader reader(
-        *this, Parser.Tokens(), [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
-        [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
-    return reader.Make(proc);
-  });
+  const TRFn* fn = static_cast<const TRFn*>(RealPureFunction(proc, nullptr));
   if (!fn || fn->longRuns >= kRLongRuns) return -3;
+  // A var parameter is bound by the call site's own run (RunRealPureSite).
+  if (fn->varMask != 0 || (fn->result != 'D' && fn->result != 'X')) return -3;
   if (fn->params != n) return -3;
   for (size_t k = 0; k < n; ++k)
     if (fn->types[k] != kinds[k]) return -3;
   // Well within the nesting limit and the native stack at every level the general path would
   // enter; near either, that path runs the call and meets the limit where it meets it.
-  if (static_cast<int64_t>(Depth) + 1 + fn->levels + 2 > MaxDepth) return -1;
+  if (static_cast<int64_t>(Depth) + 1 + fn->deep + 2 > MaxDepth) return -1;
   char here;
-  if (&here < stackLimit_ + 262144 + (fn->levels + fn->nesting + 8) * kRStackPerLevel) return -1;
+  if (&here < stackLimit_ + 262144 + (fn->deep + fn->nesting + 8) * kRStackPerLevel) return -1;
   TRRun r;
+  r.floor = stackLimit_ + 262144;
   if (OnRunLine) {
     r.hooked = true;
     r.cap = RunLineQuiet.load(std::memory_order_relaxed);
@@ -818,12 +993,7 @@ int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, con
     else
       frame.x[k] = args[k];
   }
-  // A new RESULT and the var section's variables as it makes them.
-  for (uint32_t k = fn->params; k < fn->slots; ++k) {
-    frame.i[k] = 0;
-    frame.x[k] = 0;
-  }
-  if (!Exec(fn->body, frame, r) || r.fail) {
+  if (!RunFn(*fn, frame, r) || r.fail) {
     if (r.tooLong) ++fn->longRuns;
     return -1;
   }
@@ -877,19 +1047,16 @@ int TIfPasScript::RunRealMethod(TCreatedClass* inst, TProcedure* m, long double&
   char here;
   if (&here < stackLimit_ + 262144 + 32768 + (fn->levels + fn->nesting + 8) * kRStackPerLevel) return -1;
   TRRun r;
+  r.floor = stackLimit_ + 262144;
   if (OnRunLine) {
     r.hooked = true;
     r.cap = RunLineQuiet.load(std::memory_order_relaxed);
     if (r.cap == 0) return -1;
   }
   TRFrame frame;
-  // A new RESULT and the var section's variables as it makes them.
-  for (uint32_t k = 0; k < fn->slots; ++k) {
-    frame.i[k] = 0;
-    frame.x[k] = 0;
-  }
   // The fields the body reads, loaded as the call starts: nothing in the run can change them
-  // (it writes none, calls only Abs and Pi and never asks the hook).
+  // (it writes none, calls only Sqrt, Abs and Pi and never asks the hook). RunFn makes RESULT
+  // and the var section's variables new, below them.
   for (size_t j = 0; j < fn->fieldAt.size(); ++j) {
     const TIfVariant* v = VM_Get(inst->Vars, fn->fieldAt[j]);
     if (!v || v != GetVarLink(const_cast<TIfVariant*>(v)) || !v->VType) return -1;
@@ -915,13 +1082,86 @@ int TIfPasScript::RunRealMethod(TCreatedClass* inst, TProcedure* m, long double&
       default: return -1;
     }
   }
-  if (!Exec(fn->body, frame, r) || r.fail) {
+  if (!RunFn(*fn, frame, r) || r.fail) {
     if (r.tooLong) ++fn->longRuns;
     return -1;
   }
   if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
   out = frame.x[fn->params];
   return 1;
+}
+
+const void* TIfPasScript::RealPureFunction(TProcedure* proc, TRealFnShape* shape) {
+  TRealStore* st = realPure_.get();
+  if (!st) {
+    realPure_.reset(new TRealStore());
+    st = realPure_.get();
+  }
+  if (!StampHolds(*this, st->stamp)) {
+    st->fns.clear();
+    st->lastProc = nullptr;
+    st->lastFn = nullptr;
+    st->recent.fill({});
+  }
+  auto& recent = st->recent[(reinterpret_cast<uintptr_t>(proc) >> 4) & 7u];
+  const TRFn* fn = recent.first == proc ? recent.second : nullptr;
+  if (!fn) fn = StoredFunction(*this, *st, proc, [&]() -> std::unique_ptr<TRFn> {
+    if (st->reading.size() > 8) return nullptr;
+    st->reading.push_back(proc);
+    TRReader reader(
+        *this, Parser.Tokens(), [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
+        [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); },
+        [this, st](TProcedure* callee) -> const TRFn* {
+          if (std::find(st->reading.begin(), st->reading.end(), callee) != st->reading.end()) return nullptr;
+          return static_cast<const TRFn*>(RealPureFunction(callee, nullptr));
+        });
+    auto made = reader.Make(proc);
+    st->reading.pop_back();
+    return made;
+  });
+  // Kept once read whole (a function read while its callers are read may be kept as none for
+  // now, and is read again alone).
+  if (st->reading.empty()) recent = {proc, fn};
+  if (fn && shape) {
+    shape->params = fn->params;
+    shape->types = fn->types.data();
+    shape->varMask = fn->varMask;
+    shape->result = fn->result;
+    shape->deep = fn->deep + fn->nesting;
+  }
+  return fn;
+}
+
+bool TIfPasScript::RunRealPureFunction(const void* handle, int32_t* ints, long double* reals, TRRun& r,
+                                       int32_t& outI, long double& outX) {
+  const TRFn& fn = *static_cast<const TRFn*>(handle);
+  if (fn.longRuns >= kRLongRuns) {
+    r.fail = true;
+    return false;
+  }
+  TRFrame frame;
+  for (uint32_t k = 0; k < fn.params; ++k) {
+    if (fn.types[k] == 'I') frame.i[k] = ints[k];
+    else frame.x[k] = reals[k];
+  }
+  const uint32_t passes = r.passes;
+  r.passes = 0;
+  const bool ok = RunFn(fn, frame, r) && !r.fail;
+  r.passes = passes;
+  if (!ok) {
+    if (r.tooLong) ++fn.longRuns;
+    r.fail = true;
+    return false;
+  }
+  // The var parameters as the body left them, written back by the call site.
+  for (uint32_t k = 0; fn.varMask != 0 && k < fn.params; ++k) {
+    if (!((fn.varMask >> k) & 1u)) continue;
+    if (fn.types[k] == 'I') ints[k] = frame.i[k];
+    else reals[k] = frame.x[k];
+  }
+  if (fn.result == 'I' || fn.result == 'B') outI = frame.i[fn.params];
+  else outX = frame.x[fn.params];
+  return true;
 }
 
 }  // namespace script

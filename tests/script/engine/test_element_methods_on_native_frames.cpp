@@ -47,6 +47,18 @@ using Case = scripttest::TokenWalkCase;
   "L[j] := TEnt.Create; L[j].kind := j mod 5; L[j].a := j mod 11 + 1; L[j].b := j mod 7; L[j].c := 30 + j mod 90;\n" \
   "L[j].d := j + 1; L[j].x := j / 3; L[j].w := j * 1.5; L[j].on := j mod 2 = 0 end end;\n"
 
+// Methods whose bodies exit, take square roots, and call a script function of their fields.
+#define QUADS                                                                                                  \
+  "type TQ = class kind: Longint; a, b: Real; function Len: Real; function Far: Extended; end;\n"               \
+  "function Half(v: Real): Real; begin Result := v / 2 end;\n"                                                   \
+  "function TQ.Len: Real; begin if kind = 4 then exit; Result := Sqrt(a * a + b * b); case kind of\n"          \
+  "1: begin Result := Result * 2; exit end; 2: Result := -Result; 3: Result := 1 / a end;\n"                  \
+  "if kind = 0 then exit; Result := Result + Pi end;\n"                                                         \
+  "function TQ.Far: Extended; begin Result := Half(a) + Abs(b - a) end;\n"                                      \
+  "var L: array of TQ; i, k: Longint; t: Real; z: Extended;\n"                                                  \
+  "procedure Make(q: Longint); var j: Longint; begin SetArrayLength(L, q); for j := 0 to q - 1 do begin\n"       \
+  "L[j] := TQ.Create; L[j].kind := j mod 5; L[j].a := j + 0.5; L[j].b := 3 - j end end;\n"
+
 const Case kCases[] = {
     // The shape as it is written: sums of a REAL method and of a text method's length.
     {KINDS "begin Make(20); for k := 1 to 5 do for i := 0 to 19 do begin t := t + L[i].Len; n := n + Length(L[i].Name) end;\n"
@@ -121,6 +133,31 @@ const Case kCases[] = {
            "Result := 0; for j := 0 to 2 do Result := Result + B[j].Big + B[1].Len end;\n"
            "begin Make(9); for k := 1 to 4 do t := t + Sum(L) + Local; Writeln(FloatToStr(t)) end.",
      0},
+    // Method bodies with exit (at the top, inside a case arm's block, under an if) and Sqrt, and
+    // a method calling a script function of its fields: each as the tokens run it.
+    {QUADS "begin Make(7); for k := 1 to 3 do for i := 0 to 6 do begin t := t + L[i].Len; z := z + L[i].Far end;\n"
+           "Writeln(FloatToStr(t) + ' ' + FloatToStr(z)) end.",
+     0},
+    {QUADS "begin Make(7); L[5].a := 0; L[5].kind := 3; for k := 1 to 3 do for i := 0 to 6 do t := t + L[i].Len end.",
+     script::EDivideByZero},
+    // Functions of REAL results with a case statement whose arms exit, call other such functions
+    // and Sqrt, Abs and Pi, and a var parameter written before an exit in a case arm.
+    {"function Sq(x: Real): Real; begin Result := x * x end;\n"
+     "function Pick(k: Longint; a, b: Real): Real; begin Result := Sq(a); case k of 0: exit;\n"
+     "1: Result := Sqrt(Sq(a) + Sq(b)); 2: begin Result := Abs(a - b); exit end else Result := Pi * Sq(b) end;\n"
+     "Result := Result + 1 end;\n"
+     "function Step(var v: Real; k: Longint): Real; begin case k mod 3 of 0: v := v + 1; 1: begin v := v * 2; exit end end;\n"
+     "Result := Sq(v) / (k - 5) end;\n"
+     "var i, k: Longint; t, u: Real;\n"
+     "begin u := 1; for k := 1 to 3 do for i := 0 to 4 do begin t := t + Pick(i mod 4, i * 0.5, k - i) + Step(u, i);\n"
+     "if u > 1000 then u := 1 end; Writeln(FloatToStr(t) + ' ' + FloatToStr(u)) end.",
+     0},
+    {"function Sq(x: Real): Real; begin Result := x * x end;\n"
+     "function Step(var v: Real; k: Longint): Real; begin case k mod 3 of 0: v := v + 1; 1: begin v := v * 2; exit end end;\n"
+     "Result := Sq(v) / (k - 5) end;\n"
+     "var i, k: Longint; t, u: Real;\n"
+     "begin u := 1; for k := 1 to 3 do for i := 0 to 8 do t := t + Step(u, i) end.",
+     script::EDivideByZero},
 };
 
 class ElementMethodsOnNativeFrames : public ::testing::TestWithParam<Case> {};
@@ -156,6 +193,12 @@ TEST(ElementMethodsOnNativeFramesUnderHookEvents, GiveTheTokenWalksResult) {
             "L[(e + 1) mod 6] := w; w.kind := e mod 5; w.a := e / 4 end end;\n"
             "begin Make(6); for k := 1 to 50 do for i := 0 to 5 do begin t := t + L[i].Len * L[i].Wide; s := L[i].Name end;\n"
             "Writeln(FloatToStr(t) + ' ' + s + ' ' + IntToStr(e)) end.",
+      // The hook changes the fields a method's exits and case depend on while the reads go on.
+      QUADS "var e: Longint;\n"
+            "procedure OnHook; begin e := e + 1; if e mod 5 = 0 then L[e mod 7].kind := e mod 6 else if e mod 9 = 0 then\n"
+            "L[e mod 7].a := e / 3 end;\n"
+            "begin Make(7); for k := 1 to 30 do for i := 0 to 6 do begin t := t + L[i].Len; z := z + L[i].Far end;\n"
+            "Writeln(FloatToStr(t) + ' ' + FloatToStr(z) + ' ' + IntToStr(e)) end.",
   });
 }
 
@@ -167,7 +210,8 @@ TEST(ElementMethodsOnNativeFramesAtLimits, GiveTheTokenWalksResult) {
              "z := z + L[i].Big end end.",
        KINDS "function F(j: Longint): Real; var q: Longint; begin Result := 0; for q := 0 to j do Result := Result + L[q].Len\n"
              " + Length(L[q].Name) end;\n"
-             "begin Make(4); for i := 0 to 3 do t := t + F(i) end."},
+             "begin Make(4); for i := 0 to 3 do t := t + F(i) end.",
+       QUADS "begin Make(5); for k := 1 to 3 do for i := 0 to 4 do begin t := t + L[i].Len; z := z + L[i].Far end end."},
       1, 16);
 }
 
