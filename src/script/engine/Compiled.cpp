@@ -2459,8 +2459,7 @@ int TIfPasScript::RunRealPureSite(TCOperand& o, TIfList* locals, TIfVariant* slo
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
   if (!CompiledStatements || pureOff_ || pureRunning_ || !p || p->Mode != 0 || !o.paren || !o.resultType ||
-      n > 15 || n != o.argByRef.size() || n != o.argTypes.size() || Error.ErrorCode != 0 ||
-      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      n > 15 || n != o.argByRef.size() || n != o.argTypes.size() || !ErrorRecordClear() || !stackLimit_ ||
       Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
     return -1;
   TRealFnShape sh;

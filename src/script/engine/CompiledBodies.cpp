@@ -3388,8 +3388,7 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     if (OnRunLine) {
       batch = std::min<int64_t>(batch, kPassesPerCheck);
       uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
-      if (quiet < perPass || Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() ||
-          !Error.ErrorModule.empty())
+      if (quiet < perPass || !ErrorRecordClear())
         break;
       batch = std::min<int64_t>(batch, quiet / perPass);
       reservedTo = quiet - static_cast<uint32_t>(static_cast<uint64_t>(batch) * perPass);

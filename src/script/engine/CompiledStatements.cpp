@@ -10232,8 +10232,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     const uint64_t pureAtBatch = pureTurns_;
     if (OnRunLine) {
       const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
-      if (quiet < need || Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() ||
-          !Error.ErrorModule.empty())
+      if (quiet < need || !ErrorRecordClear())
         break;
       // Pure calls take their turns from what the batch leaves in the countdown as they run:
       // room left for as many as the last batch's took.
@@ -10384,8 +10383,7 @@ constexpr int kListedWhileTurns = 8;
 int TIfPasScript::ListedLoopCondition(void* condition, int32_t idx, TIfPasToken stopOn, TIfList* locals,
                                       int32_t& value) {
   TListedCond& c = *static_cast<TListedCond*>(condition);
-  if (c.never || !CompiledStatements || !CompiledExpressions || Error.ErrorCode != 0 || Error.ErrorPosition != -1 ||
-      !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
+  if (c.never || !CompiledStatements || !CompiledExpressions || !ErrorRecordClear())
     return -1;
   {
     // calc's levels and its checks of the native stack, far from their limits.

@@ -1043,16 +1043,11 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
     const int place = fieldAt_(p, t_[static_cast<size_t>(p)].Text, ft);
     if (place == -2) return false;
     if (place >= 0) {
-      size_t j = 0;
-      while (j < fieldPlaces_.size() && fieldPlaces_[j] != static_cast<uint32_t>(place)) ++j;
-      if (j == fieldPlaces_.size()) {
-        if (names_.size() + j + 1 > kMaxSlots) return false;
-        fieldPlaces_.push_back(static_cast<uint32_t>(place));
-        fieldLetters_.push_back(ft);
-      }
+      const int32_t slot = MethodFieldSlot(fieldPlaces_, fieldLetters_, names_.size(), place, ft, kMaxSlots);
+      if (slot < 0) return false;
       TPNode n;
       n.code = pSlot;
-      n.v = static_cast<int32_t>(names_.size() + j);
+      n.v = slot;
       node = Add(x, std::move(n));
       type = ft;
       ++p;
@@ -1177,8 +1172,7 @@ const void* TIfPasScript::FindPureFunction(TProcedure* proc, int& refused) {
 int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out) {
   // pureRunning_: a call made while the hook is asked from inside a run (events running script
   // procedures) takes the general path, leaving the functions that run uses as they are.
-  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kMaxParams || Error.ErrorCode != 0 ||
-      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kMaxParams || !ErrorRecordClear() || !stackLimit_ ||
       Depth < 1)
     return -1;
   int refused = -1;
@@ -1255,8 +1249,7 @@ int32_t TIfPasScript::RunPureInPass(const void* handle, const int32_t* args, int
   char here;
   // What RunPureCall asks for; and nothing parked, so that each of the body's checks of the
   // parked values, which the token walk makes before its statements, finds nothing to do.
-  if (pureOff_ || pureRunning_ || Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() ||
-      !Error.ErrorModule.empty() || !stackLimit_ || &here < stackLimit_ + 262144 + kSiteFrames ||
+  if (pureOff_ || pureRunning_ || !ErrorRecordClear() || !stackLimit_ || &here < stackLimit_ + 262144 + kSiteFrames ||
       RetiredCount() != 0 || !parkedObjects_.empty()) {
     fail = true;
     return 0;
@@ -1442,8 +1435,7 @@ int TIfPasScript::RunPureMember(TIfList* locals, int32_t startIdx, int32_t endId
                                 TTypeRec** resultType) {
   // As RunPureInPass asks, with RunMemberValue's room for the levels a method call enters.
   char here;
-  if (!CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || startIdx < 0 || Error.ErrorCode != 0 ||
-      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+  if (!CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || startIdx < 0 || !ErrorRecordClear() || !stackLimit_ ||
       &here < stackLimit_ + 262144 + 32768 || Depth < 1 || Depth + 4 >= MaxDepth || RetiredCount() != 0 ||
       !parkedObjects_.empty())
     return -1;

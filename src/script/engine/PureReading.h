@@ -579,4 +579,60 @@ template <class Stmt, class Run, class Bound, class Pass, class Body>
   return TakeTurns(s.thenSkip, r);
 }
 
+// The arms of a case statement from `p` (just after its `of`) to just after its `end`, as
+// CaseStatement reads them: integer literal labels, each `labels: statement` ended by `;` or by
+// what follows, at most 64 arms, an optional `else statement [;]`. break, continue, exit and
+// another case as an arm's statement are left to the general path (false), which takes them
+// apart. `kind(at)` is the token kind at `at`; `branch(part, p, skip)` reads one arm's statement
+// into `part` with the hook turns skipping it takes into `skip`. Fills the statement's labels,
+// arms, armSkip, hasElse, elsePart and elseSkip.
+template <class Stmt, class KindAt, class ReadBranch>
+bool ReadCaseArms(const std::vector<TIFToken>& tokens, Stmt& s, int32_t& p, KindAt kind, ReadBranch branch) {
+  const auto plain = [&](int32_t at) {
+    const TIfPasToken k = kind(at);
+    return k != CSTII_break && k != CSTII_Continue && k != CSTII_exit && k != CSTII_case;
+  };
+  while (kind(p) != CSTII_end) {
+    if (kind(p) == CSTII_else) {
+      ++p;
+      s.hasElse = true;
+      if (!plain(p) || !branch(s.elsePart, p, s.elseSkip) || kind(p) == CSTII_else) return false;
+      if (kind(p) == CSTI_SemiColon) ++p;
+      if (kind(p) != CSTII_end) return false;
+      break;
+    }
+    if (s.arms.size() >= 64) return false;
+    std::vector<int32_t> values;
+    const int32_t colon = IntegerLabels(tokens, p, values);
+    if (colon < 0) return false;
+    p = colon + 1;
+    decltype(s.elsePart) part;
+    uint32_t skip = 0;
+    if (!plain(p) || !branch(part, p, skip)) return false;
+    s.labels.push_back(std::move(values));
+    s.arms.push_back(std::move(part));
+    s.armSkip.push_back(skip);
+    if (kind(p) == CSTI_SemiColon) ++p;
+    else if (kind(p) != CSTII_end && kind(p) != CSTII_else) return false;
+  }
+  if (s.arms.empty() || kind(p) != CSTII_end) return false;
+  ++p;
+  return true;
+}
+
+// The slot of the object's field at `place` (of letter `letter`) in a method's native frame: the
+// frame's `names` own slots first, then each field the body reads, once, in the order first
+// read (`places`, `letters`); -1 where the frame would pass `maxSlots`.
+inline int32_t MethodFieldSlot(std::vector<uint32_t>& places, std::vector<char>& letters, size_t names, int place,
+                               char letter, size_t maxSlots) {
+  size_t j = 0;
+  while (j < places.size() && places[j] != static_cast<uint32_t>(place)) ++j;
+  if (j == places.size()) {
+    if (names + j + 1 > maxSlots) return -1;
+    places.push_back(static_cast<uint32_t>(place));
+    letters.push_back(letter);
+  }
+  return static_cast<int32_t>(names + j);
+}
+
 }  // namespace script

@@ -517,37 +517,9 @@ bool TRReader::CaseStmt(TRStmt& s, int32_t& p, uint32_t level) {
   ++p;
   if (!Expr(s.expr, p, CSTII_of, 'X', 0) || s.expr.type != 'I' || Kind(p) != CSTII_of) return false;
   ++p;
-  // break, continue and exit are not read by these frames; CaseStatement takes them apart.
-  const auto plain = [&](int32_t at) {
-    const TIfPasToken k = Kind(at);
-    return k != CSTII_break && k != CSTII_Continue && k != CSTII_exit && k != CSTII_case;
-  };
-  while (Kind(p) != CSTII_end) {
-    if (Kind(p) == CSTII_else) {
-      ++p;
-      s.hasElse = true;
-      if (!plain(p) || !Branch(s.elsePart, p, s.elseSkip, level) || Kind(p) == CSTII_else) return false;
-      if (Kind(p) == CSTI_SemiColon) ++p;
-      if (Kind(p) != CSTII_end) return false;
-      break;
-    }
-    if (s.arms.size() >= 64) return false;
-    std::vector<int32_t> values;
-    const int32_t colon = IntegerLabels(t_, p, values);
-    if (colon < 0) return false;
-    p = colon + 1;
-    std::vector<TRStmt> part;
-    uint32_t skip = 0;
-    if (!plain(p) || !Branch(part, p, skip, level)) return false;
-    s.labels.push_back(std::move(values));
-    s.arms.push_back(std::move(part));
-    s.armSkip.push_back(skip);
-    if (Kind(p) == CSTI_SemiColon) ++p;
-    else if (Kind(p) != CSTII_end && Kind(p) != CSTII_else) return false;
-  }
-  if (s.arms.empty() || Kind(p) != CSTII_end) return false;
-  ++p;
-  return true;
+  return ReadCaseArms(
+      t_, s, p, [&](int32_t at) { return Kind(at); },
+      [&](std::vector<TRStmt>& part, int32_t& at, uint32_t& skip) { return Branch(part, at, skip, level); });
 }
 
 std::unique_ptr<TRFn> TRReader::Make(TProcedure* proc) {
@@ -820,16 +792,11 @@ bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char li
     if (place == -2) return false;
     if (place >= 0) {
       if (Kind(p + 1) == CSTI_OpenRound || Kind(p + 1) == CSTI_OpenBlock || Kind(p + 1) == CSTI_Period) return false;
-      size_t j = 0;
-      while (j < fieldPlaces_.size() && fieldPlaces_[j] != static_cast<uint32_t>(place)) ++j;
-      if (j == fieldPlaces_.size()) {
-        if (names_.size() + j + 1 > kRMaxSlots) return false;
-        fieldPlaces_.push_back(static_cast<uint32_t>(place));
-        fieldLetters_.push_back(ft);
-      }
+      const int32_t slot = MethodFieldSlot(fieldPlaces_, fieldLetters_, names_.size(), place, ft, kRMaxSlots);
+      if (slot < 0) return false;
       TRNode n;
       n.code = rSlot;
-      n.v = static_cast<int32_t>(names_.size() + j);
+      n.v = slot;
       n.type = ft;
       node = Add(x, n);
       type = ft;
@@ -963,8 +930,7 @@ void TIfPasScript::TRealStoreFree::operator()(TRealStore* s) const { delete s; }
 
 int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, const char* kinds, size_t n,
                                   long double& out) {
-  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kRMaxParams || Error.ErrorCode != 0 ||
-      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kRMaxParams || !ErrorRecordClear() || !stackLimit_ ||
       Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
     return -1;
   const TRFn* fn = static_cast<const TRFn*>(RealPureFunction(proc, nullptr));
@@ -1005,8 +971,7 @@ int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, con
 int TIfPasScript::RunRealMethod(TCreatedClass* inst, TProcedure* m, long double& out, int32_t margin) {
   // As RunRealPureCall asks, for a method without arguments of an object found by the caller
   // (live, its method resolved for its class as the general path resolves it).
-  if (!CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || !inst || !m || Error.ErrorCode != 0 ||
-      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+  if (!CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || !inst || !m || !ErrorRecordClear() || !stackLimit_ ||
       Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
     return -1;
   TRealStore* st = realPure_.get();

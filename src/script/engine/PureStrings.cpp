@@ -928,35 +928,10 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
       ++p;
       if (!Expr(s.expr, p, CSTII_of, 0) || s.expr.type != 'I' || Kind(p) != CSTII_of) return false;
       ++p;
-      const auto plain = [&](int32_t at) {
-        const TIfPasToken k = Kind(at);
-        return k != CSTII_break && k != CSTII_Continue && k != CSTII_exit && k != CSTII_case;
-      };
-      while (Kind(p) != CSTII_end) {
-        if (Kind(p) == CSTII_else) {
-          ++p;
-          s.hasElse = true;
-          if (!plain(p) || !Branch(s.elsePart, p, s.elseSkip, level) || Kind(p) == CSTII_else) return false;
-          if (Kind(p) == CSTI_SemiColon) ++p;
-          if (Kind(p) != CSTII_end) return false;
-          break;
-        }
-        if (s.arms.size() >= 64) return false;
-        std::vector<int32_t> values;
-        const int32_t colon = IntegerLabels(t_, p, values);
-        if (colon < 0) return false;
-        p = colon + 1;
-        std::vector<TSStmt> part;
-        uint32_t skip = 0;
-        if (!plain(p) || !Branch(part, p, skip, level)) return false;
-        s.labels.push_back(std::move(values));
-        s.arms.push_back(std::move(part));
-        s.armSkip.push_back(skip);
-        if (Kind(p) == CSTI_SemiColon) ++p;
-        else if (Kind(p) != CSTII_end && Kind(p) != CSTII_else) return false;
-      }
-      if (s.arms.empty() || Kind(p) != CSTII_end) return false;
-      ++p;
+      if (!ReadCaseArms(
+              t_, s, p, [&](int32_t at) { return Kind(at); },
+              [&](std::vector<TSStmt>& part, int32_t& at, uint32_t& skip) { return Branch(part, at, skip, level); }))
+        return false;
       break;
     }
     case CSTII_exit: {
@@ -1307,16 +1282,11 @@ bool TSReader::Operand(TSExpr& x, int32_t& p, int16_t& node, char& type, int dep
     if (place == -2) return false;
     if (place >= 0) {
       if (Kind(p + 1) == CSTI_OpenRound || Kind(p + 1) == CSTI_OpenBlock || Kind(p + 1) == CSTI_Period) return false;
-      size_t j = 0;
-      while (j < fieldPlaces_.size() && fieldPlaces_[j] != static_cast<uint32_t>(place)) ++j;
-      if (j == fieldPlaces_.size()) {
-        if (names_.size() + j + 1 > kSMaxSlots) return false;
-        fieldPlaces_.push_back(static_cast<uint32_t>(place));
-        fieldLetters_.push_back(ft);
-      }
+      const int32_t slot = MethodFieldSlot(fieldPlaces_, fieldLetters_, names_.size(), place, ft, kSMaxSlots);
+      if (slot < 0) return false;
       TSNode n;
       n.code = sSlot;
-      n.v = static_cast<int32_t>(names_.size() + j);
+      n.v = slot;
       n.type = ft;
       type = ft;
       node = Add(x, std::move(n));
@@ -1612,8 +1582,7 @@ bool TIfPasScript::LendsTextParameter(TProcedure* proc, size_t n) {
 
 int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds, const int32_t* ints,
                                   const std::string_view* texts, int32_t& outInt, std::string& outText) {
-  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kSMaxParams || Error.ErrorCode != 0 ||
-      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kSMaxParams || !ErrorRecordClear() || !stackLimit_ ||
       Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
     return -1;
   if (textPure_ && textPure_->busy) return -1;
@@ -1653,8 +1622,7 @@ bool TIfPasScript::RunTextInPass(const void* handle, const int32_t* ints, const 
   // is the one the general path gives up.
   constexpr size_t kSiteFrames = 32768;
   TTextStore* st = textPure_.get();
-  if (!st || st->busy || pureOff_ || pureRunning_ || Error.ErrorCode != 0 || Error.ErrorPosition != -1 ||
-      !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ || RetiredCount() != 0 ||
+  if (!st || st->busy || pureOff_ || pureRunning_ || !ErrorRecordClear() || !stackLimit_ || RetiredCount() != 0 ||
       !parkedObjects_.empty())
     return false;
   // The handle was given while these tables stood (a change would have let it go).
@@ -1854,8 +1822,7 @@ void* TIfPasScript::TextMemberSiteNow(TIfList* locals, int32_t startIdx, int32_t
 int TIfPasScript::RunTextMember(TIfList* locals, int32_t startIdx, int32_t endIdx, TIfVariant* slot) {
   // As RunPureMember asks, with RunMemberValue's room for the levels a method call enters.
   char here;
-  if (!CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || startIdx < 0 || Error.ErrorCode != 0 ||
-      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+  if (!CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || startIdx < 0 || !ErrorRecordClear() || !stackLimit_ ||
       &here < stackLimit_ + 262144 + 32768 || Depth < 1 || Depth + 4 >= MaxDepth || RetiredCount() != 0 ||
       !parkedObjects_.empty())
     return -1;
@@ -1971,8 +1938,7 @@ bool TIfPasScript::RunTextMemberInPass(const void* handle, const TIfVariant* obj
   // As RunTextInPass, with RunMemberValue's room for the levels a method call enters.
   constexpr size_t kSiteFrames = 32768;
   TTextStore* st = textPure_.get();
-  if (!st || st->busy || !CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || Error.ErrorCode != 0 ||
-      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+  if (!st || st->busy || !CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || !ErrorRecordClear() || !stackLimit_ ||
       RetiredCount() != 0 || !parkedObjects_.empty())
     return false;
   // The handle was given while these tables stood (a change would have let it go).
