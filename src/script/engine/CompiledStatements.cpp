@@ -2347,8 +2347,12 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
             });
             break;
           case CSTII_while:
-            // Kept in the list, run as WhileStatement runs it (RunListedWhile): the statements
-            // after it stay in the list.
+            // In a repeat loop's body, kept in the list, run as WhileStatement runs it
+            // (RunListedWhile): the statements after it stay in the list. Elsewhere the list ends
+            // at the loop, whose statement runs it in whole passes from its first turn: a short
+            // loop (a search, a text reversed) would otherwise run its first turns one statement
+            // at a time.
+            if (kind != kRepeat) break;
             keep([&](TStmtEntry& e) {
               const int32_t end = WhileStatementEnd(Parser.Tokens(), p, e.condIdx, e.thenIdx);
               if (end < 0) return end;
