@@ -24,9 +24,9 @@
 // taken off a line by Delete, a long text given to a value parameter, methods of objects in an
 // array, numbers padded by StringOfChar; Fibonacci numbers kept in a global array by a function
 // that calls itself, a quicksort of REAL elements by a procedure that calls itself, methods of
-// several kinds of object dispatching by a case, dates written by a padding function; texts
-// reversed in place through a procedure's var parameter. 10^5 passes each, or about that much
-// work.
+// several kinds of object dispatching by a case, dates written by a padding function; a stack
+// kept by Push and Pop routines, REAL functions nested in each other's arguments, texts reversed
+// in place through a procedure's var parameter. 10^5 passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call

@@ -635,4 +635,28 @@ inline int32_t MethodFieldSlot(std::vector<uint32_t>& places, std::vector<char>&
   return static_cast<int32_t>(names + j);
 }
 
+// A case statement's arms run as CaseStatement runs them once its selector is `sel` (the
+// statement takes no turn of its own): at each arm the turn at its labels, the arm run when it is
+// the first that matched and skipped otherwise (with the turns of skipping it); the else branch
+// run when none matched, else skipped. `turns(n)` takes n turns of the hook, `run(part)` runs an
+// arm; false where either gives the run up.
+template <class Stmt, class Turns, class Run>
+bool RunCaseArms(const Stmt& s, int32_t sel, Turns turns, Run run) {
+  bool matched = false;
+  for (size_t k = 0; k < s.arms.size(); ++k) {
+    if (!turns(1)) return false;
+    bool hit = false;
+    for (const int32_t v : s.labels[k]) hit = hit || v == sel;
+    if (hit && !matched) {
+      if (!run(s.arms[k])) return false;
+    } else if (!turns(s.armSkip[k])) {
+      return false;
+    }
+    matched = matched || hit;
+  }
+  if (!s.hasElse) return true;
+  if (matched) return turns(s.elseSkip);
+  return run(s.elsePart);
+}
+
 }  // namespace script

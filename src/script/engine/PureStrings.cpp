@@ -703,27 +703,13 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
   return true;
 }
 
-// A case statement as CaseStatement runs it (no turn of its own): the selector, then at each arm
-// the turn at its labels, the arm run when it is the first that matched and skipped otherwise
-// (with the turns of skipping it); the else branch run when none matched, else skipped.
+// A case statement as CaseStatement runs it: its selector, then its arms.
 bool RunCaseStatement(const TSStmt& s, TSFrame& f, TSRun& r) {
   const int32_t sel = EvI(s.expr, s.expr.root, f, r);
   if (r.fail) return false;
-  bool matched = false;
-  for (size_t k = 0; k < s.arms.size(); ++k) {
-    if (!TakeTurns(1, r)) return false;
-    bool hit = false;
-    for (const int32_t v : s.labels[k]) hit = hit || v == sel;
-    if (hit && !matched) {
-      if (!Branch(s.arms[k], f, r)) return false;
-    } else if (!TakeTurns(s.armSkip[k], r)) {
-      return false;
-    }
-    matched = matched || hit;
-  }
-  if (!s.hasElse) return true;
-  if (matched) return TakeTurns(s.elseSkip, r);
-  return Branch(s.elsePart, f, r);
+  return RunCaseArms(
+      s, sel, [&](uint32_t n) { return TakeTurns(n, r); },
+      [&](const std::vector<TSStmt>& part) { return Branch(part, f, r); });
 }
 
 // The letter of a slot's or a field's type as the text reader holds it (STRING, CHAR, LONGINT,
