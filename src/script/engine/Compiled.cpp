@@ -290,6 +290,9 @@ struct TIfPasScript::TCompiledStore {
     TCExpr* expr = nullptr;  // the right side, compiled with the same context, or nil
     TCContext ctx;
     bool call = false;  // not an assignment: a call of the procedure or function `target`
+    // Whether RunElementMethodAssignment may take it (-1 not yet worked out), and the number
+    // of its operands that run an element's method.
+    int8_t elementMethods = -1;
   };
   uint64_t generation = ~0ull;
   std::vector<TCExpr*> exprAt;
@@ -3360,6 +3363,165 @@ bool TIfPasScript::StoreResult(TIfVariant* target, TIfVariant* r) {
     return true;
   }
   return Perform(this, target, r, PtSet);
+}
+
+// `v := v + a[i].Len`, `n := n + Length(a[i].Name)`: a number variable given operations on
+// variables, number literals and element members that RunElementMember runs (alone or as
+// Length's argument), as RunPreparedAssignment and EvalCompiled run it: the target checked as
+// they check it, each operand made as EvalOperand makes it, then the operators applied and the
+// value stored by the same steps. Their levels of nesting count no Depth and cannot fail here
+// (Depth at least 1, the stack well within its limit), so they are not entered. 1 done (the
+// parser after the expression), 0 failed with the error recorded as the general path records
+// it, -1 nothing done: a method that one of them would not run natively, a variable of another
+// kind, anything else; the general path then runs the statement from its start.
+int TIfPasScript::RunElementMethodAssignment(void* handle, TIfList* locals) {
+  auto* a = static_cast<TCompiledStore::Assign*>(handle);
+  if (a->elementMethods == 0) return -1;
+  const auto isMember = [](const TCOperand& m) {
+    return m.nPrefix == 0 && m.kind == TCOperand::kMember && m.elementMember && m.memberIdx >= 0 && m.elementClass &&
+           m.sub;
+  };
+  const auto isLengthOfMember = [&](const TCOperand& o) {
+    return o.kind == TCOperand::kCall && o.paren && !o.direct && o.proc && o.proc->Mode == 1 && o.args.size() == 1 &&
+           o.argByRef.size() == 1 && !o.argByRef[0] && o.argStart.size() == 1 && o.args[0] &&
+           o.args[0]->operands.size() == 1 && isMember(o.args[0]->operands[0]);
+  };
+  if (a->elementMethods < 0) {
+    // The shape, fixed with the compiled form.
+    const TCExpr* x = a->expr;
+    int8_t running = 0;
+    bool fits = !a->call && (a->target.kind == TCOperand::kLocal || a->target.kind == TCOperand::kGlobal) && x &&
+                !x->append && !x->numeric && x->operands.size() >= 2 && x->operands.size() <= 8 &&
+                x->ops.size() + 1 == x->operands.size() && x->levels.size() == x->ops.size();
+    for (size_t i = 0; fits && i < x->operands.size(); ++i) {
+      const TCOperand& o = x->operands[i];
+      if (o.nPrefix != 0) fits = false;
+      else if (isMember(o) || isLengthOfMember(o)) ++running;
+      else if (o.kind != TCOperand::kInt && o.kind != TCOperand::kReal && o.kind != TCOperand::kLocal &&
+               o.kind != TCOperand::kGlobal)
+        fits = false;
+    }
+    a->elementMethods = fits ? running : 0;
+    if (a->elementMethods == 0) return -1;
+  }
+  // A method run while the hook is asked takes hook turns from the quiet countdown: with two
+  // of them, a second one that declines would leave the first one's turns taken.
+  if (OnRunLine && a->elementMethods > 1) return -1;
+  char here;
+  if (!ErrorRecordClear() || Depth < 1 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 131072)) return -1;
+  // The target as RunPreparedAssignment takes it.
+  TIfVariant* v = a->target.kind == TCOperand::kLocal ? VM_Get(locals, a->target.slot) : VM_Get(Variables, a->target.slot);
+  if (!v || (v->Flags & 1) || (GetVarLink(v)->Flags & 1)) return -1;
+  TIfVariant* target = GetVarLink(v);
+  if (!target->VType) return -1;
+  const uint16_t tk = target->VType->Kind;
+  if (tk != CSV_SInt32 && tk != CSV_Real && tk != CSV_Double && tk != CSV_Extended && tk != CSV_Single) return -1;
+  TCExpr* x = a->expr;
+  const size_t n = x->operands.size();
+  // An operand into its slot as EvalOperand makes it: the plain ones first (reading them
+  // changes nothing, and a variable of a kind EvalOperand would not copy leaves the statement
+  // to the general path untouched), then the methods in their order, the first declining
+  // leaving nothing done (only the hook's countdown is taken by a method that ran, and then
+  // there is no other).
+  const auto plain = [&](TCOperand& o, TIfVariant* slot) -> bool {
+    switch (o.kind) {
+      case TCOperand::kInt:
+        slot->VType = (tk == CSV_SInt32) ? target->VType : AnonType(CSV_SInt32);
+        SetInteger(slot, o.ival);
+        return true;
+      case TCOperand::kReal:
+        slot->VType = (tk >= CSV_Real && tk <= CSV_Comp) ? target->VType : AnonType(CSV_Extended);
+        SetReal(slot, o.rval);
+        return true;
+      case TCOperand::kLocal:
+      case TCOperand::kGlobal: {
+        TIfVariant* var = o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot);
+        TIfVariant* lv = var ? GetVarLink(var) : nullptr;
+        if (!lv || !lv->VType || !PlainKind(lv->VType->Kind)) return false;
+        const uint16_t k = lv->VType->Kind;
+        if (k == CSV_SInt32 || k == CSV_Real || k == CSV_Double || k == CSV_Extended) {
+          // A number: its type and value are all the operators and the store read of it.
+          slot->VType = lv->VType;
+          slot->V = lv->V;
+        } else {
+          CopyPlain(slot, lv);
+        }
+        return true;
+      }
+      default: return true;
+    }
+  };
+  const auto method = [&](TCOperand& o, TIfVariant* slot) -> bool {
+    if (o.kind == TCOperand::kMember) return RunElementMember(o, locals, slot) == 1;
+    if (o.kind == TCOperand::kCall) {
+      // Length of a member not of a text would run the method and then decline, its hook turns
+      // taken: while the hook is asked, only a member last found to be of a text (overriding
+      // methods keep their result's type).
+      const TCOperand& m = o.args[0]->operands[0];
+      if (OnRunLine && (!m.metFound || !m.metMethod || !m.metResult ||
+                        (m.metResult->Kind != CSV_String && m.metResult->Kind != CSV_Char)))
+        return false;
+      return RunLengthOfElementMember(o, locals, slot) == 1;
+    }
+    return true;
+  };
+  const auto perform = [this](TIfVariant* l, TIfVariant* r, TPerformType op) {
+    return (QuickPerform(l, r, op) || Perform(this, l, r, op)) && Error.ErrorCode == 0;
+  };
+  if (n == 2) {
+    // One operator: its two operands in slots of their own, as EvalLoneCall keeps one.
+    TIfVariant s0, s1;
+    struct Plain {
+      TIfPasScript& e;
+      TIfVariant& a;
+      TIfVariant& b;
+      ~Plain() {
+        for (TIfVariant* s : {&a, &b})
+          if (s->VType && !PlainKind(s->VType->Kind)) ChangeType(s, e.AnonType(CSV_SInt32));
+      }
+    } leave{*this, s0, s1};
+    TCOperand& o0 = x->operands[0];
+    TCOperand& o1 = x->operands[1];
+    if (!plain(o0, &s0) || !plain(o1, &s1) || !method(o0, &s0) || !method(o1, &s1)) return -1;
+    Parser.SetCurrentIndex(x->endIdx);
+    const TPerformType op = x->ops[0];
+    const uint16_t k0 = s0.VType ? s0.VType->Kind : CSV_NONE, k1 = s1.VType ? s1.VType->Kind : CSV_NONE;
+    const auto isReal = [](uint16_t k) { return k == CSV_Real || k == CSV_Double || k == CSV_Extended; };
+    if ((op == PtPlus || op == ptMinus || op == PtMul) && (k0 == CSV_SInt32 || isReal(k0)) &&
+        (k1 == CSV_SInt32 || isReal(k1)) && (k0 != CSV_SInt32 || k1 != CSV_SInt32) && tk != CSV_SInt32 &&
+        tk != CSV_Single) {
+      // Numbers of which one at least is real, into a real: as Perform works them out (in
+      // EXTENDED, the result of the left one's real kind, EXTENDED for a LONGINT), then as
+      // StoreResult gives the result to the target.
+      const auto wide = [](const TIfVariant& v, uint16_t k) -> long double {
+        return k == CSV_SInt32 ? static_cast<long double>(v.V.ts32)
+               : k == CSV_Extended ? v.V.textended
+                                   : static_cast<long double>(v.V.tdouble);
+      };
+      const long double a = wide(s0, k0), b = wide(s1, k1);
+      long double r = op == ptMinus ? a - b : op == PtPlus ? a + b : a * b;
+      if (k0 == CSV_Real || k0 == CSV_Double) r = static_cast<double>(r);
+      if (tk == CSV_Extended) target->V.textended = r;
+      else target->V.tdouble = static_cast<double>(r);
+      return 1;
+    }
+    if (!perform(&s0, &s1, op) || Error.ErrorCode != 0) return 0;
+    return StoreResult(target, &s0) ? 1 : 0;
+  }
+  TOperandRun run(*this);
+  TIfVariant* slots[8];
+  for (size_t i = 0; i < n; ++i)
+    if (!plain(x->operands[i], slots[i] = run.NewSlot())) return -1;
+  for (size_t i = 0; i < n; ++i)
+    if (!method(x->operands[i], slots[i])) return -1;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) run.SetOperator(i - 1, x->ops[i - 1], x->levels[i - 1]);
+    run.Push(slots[i], false);
+  }
+  Parser.SetCurrentIndex(x->endIdx);
+  if (!run.Reduce(perform)) return 0;
+  if (Error.ErrorCode != 0) return 0;
+  return StoreResult(target, run.Result()) ? 1 : 0;
 }
 
 // An expression that is one call and nothing else: the steps below for a single operand,

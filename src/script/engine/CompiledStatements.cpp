@@ -3203,6 +3203,16 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
         continue;
       }
     }
+    if (!e.numeric) {
+      // A number variable given operations on element members run natively
+      // (RunElementMethodAssignment): the methods read fields only and change no table.
+      const int m = RunElementMethodAssignment(e.assignment, locals);
+      if (m == 0) return 0;
+      if (m > 0) {
+        if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
+        continue;
+      }
+    }
     if (e.member) {
       const int m = RunMemberAssignment(*e.member, locals);
       if (m == 0) return 0;

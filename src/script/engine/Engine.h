@@ -1245,6 +1245,9 @@ class TIfPasScript {
   int RunElementMember(TCOperand& o, TIfList* locals, TIfVariant* slot, int32_t margin = 8);
   // Length(Name[index].Method) as RunElementMember runs the member: 1 done, -1 nothing done.
   int RunLengthOfElementMember(TCOperand& o, TIfList* locals, TIfVariant* slot);
+  // A compiled assignment of a number variable whose operands are variables, number literals
+  // and such members (alone or as Length's argument): 1 done, 0 failed, -1 nothing done.
+  int RunElementMethodAssignment(void* assignment, TIfList* locals);
   // The method `m` without arguments of the live object `inst` run on a native frame, `margin`
   // levels above Depth where the general path enters it: 1 its value, -1 nothing done
   // (PureReals.cpp, PureStrings.cpp).
