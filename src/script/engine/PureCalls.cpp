@@ -14,6 +14,20 @@
 // reports the error where it occurs. Since nothing outside the frames was written, that run is
 // the one the program would have made.
 //
+// Routines that also read and write the program's own LONGINT variables and elements of its
+// arrays of LONGINT (a stack's Push and Pop, a memo, a queue's Enq and Deq), procedures among
+// them, called as statements too, are run here on those variables' storage (RunTouching). Such
+// a run writes outside its frames, so giving it up is made safe another way: every write first
+// journals its place and old value, and a run that gives up undoes them, newest first, before
+// the general path runs the call from its start. That is the run the program would have made
+// because nothing else acts while the native run goes: it never asks the hook (a turn the
+// quiet countdown does not answer gives the run up, as a loop pass's call does, and the general
+// path then asks it where the token walk asks it), calls nothing but routines of these kinds,
+// and starts with nothing parked. The variables are found again at every run, of their kinds
+// and writable where written (a for loop over one makes it read-only); a routine whose written
+// value or element index calls anything, that binds var parameters, or names a variable of
+// another kind, is left to the general path. Whole loop passes and methods never take them.
+//
 // Under a line hook every statement takes its turn of the hook where the token walk takes it:
 // the quiet countdown is counted down, and where it has run out the hook is called with the
 // parser at the statement's token and Depth at its level, and its answer is taken as
