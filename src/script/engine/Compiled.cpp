@@ -199,6 +199,7 @@ struct TIfPasScript::TCOperand {
   bool keepsResult = false;  // a script function whose frame keeps its result value
   bool pureNever = false;    // RunPureCall does not take its function (-3): not asked again
   bool textNever = false;    // nor RunTextPureCall
+  bool globalNever = false;  // nor RunGlobalRoutine
   // A library function that reads only its arguments (DirectFunctionOf), called with pure
   // arguments: run on them where they lie, its result written into the operand's slot.
   TDirectFunction direct = nullptr;
@@ -1763,6 +1764,21 @@ bool TIfPasScript::CompiledArrayLength(const void* handle, TArrayLengthForm& out
 
 int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList* locals) {
   auto* a = static_cast<TCompiledStore::Assign*>(handle);
+  if (a->call && !withList && !locals && a->target.proc && a->target.proc->Mode == 0 && !a->target.resultType &&
+      !a->target.globalNever) {
+    // A procedure's call in the program's own block: with its arguments, run at once on the
+    // program's variables where it reads and writes only those.
+    const int site = RunGlobalSite(a->target.proc, Parser.CurrentIndex(), a->target.endIdx);
+    if (site == 1) return 1;
+    if (site == -2) {
+      struct Off {
+        bool& off;
+        explicit Off(bool& f) : off(f) { off = true; }
+        ~Off() { off = false; }
+      } off(pureOff_);
+      return RunCompiledCallStatement(a->target, locals);
+    }
+  }
   if (a->call) return RunCompiledCallStatement(a->target, locals);
   // An element or a record's field as the target: the tokens (the list's numbers take the
   // usual ones).
@@ -2765,6 +2781,31 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
       return RunCompiledCallGeneral(o, locals, slot, owned, asStatement);
     }
   }
+  if (asStatement && p->Mode == 0 && !o.resultType && CompiledStatements && n <= 15 && !o.globalNever) {
+    // A procedure's call statement, its arguments numbers: a procedure that reads and writes
+    // the program's LONGINT variables and arrays runs on their storage, as RunPureCall's
+    // functions do (its writes undone where it gives up).
+    int32_t args[16];
+    bool plain = true;
+    for (size_t k = 0; k < n && plain; ++k)
+      plain = !o.argByRef[k] && o.argTypes[k] && GetTypeLink(o.argTypes[k]) &&
+              GetTypeLink(o.argTypes[k])->Kind == CSV_SInt32 && PureArgument(o.args[k], locals, args[k], 0);
+    int32_t value = 0;
+    const int g = plain ? RunGlobalRoutine(p, nullptr, args, n, 'V', value) : -1;
+    if (g == -3) o.globalNever = true;
+    if (g == 1) {
+      Parser.SetCurrentIndex(o.endIdx);
+      return slot;
+    }
+    if (g == -2) {
+      struct Off {
+        bool& off;
+        explicit Off(bool& f) : off(f) { off = true; }
+        ~Off() { off = false; }
+      } off(pureOff_);
+      return RunCompiledCallGeneral(o, locals, slot, owned, asStatement);
+    }
+  }
   return RunCompiledCallGeneral(o, locals, slot, owned, asStatement);
 }
 
@@ -2857,6 +2898,37 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
     }
   }
   Parser.SetCurrentIndex(o.endIdx);
+  // pureOff_ set here for the body's run after a limit met, put back on every way out.
+  struct TOffWhileHere {
+    TIfPasScript& e;
+    bool set = false;
+    ~TOffWhileHere() {
+      if (set) e.pureOff_ = false;
+    }
+  } offHere{*this};
+  if (script && !o.globalNever && (withResult || asStatement)) {
+    // A routine that reads and writes the program's LONGINT variables and arrays, its LONGINT
+    // arguments bound: run on their storage from here, the body's general run where it gives
+    // up (its writes undone).
+    const uint16_t rk = withResult && o.resultType ? o.resultType->Kind : CSV_NONE;
+    const char want = !withResult ? 'V' : rk == CSV_SInt32 ? 'I' : rk == CSV_Bool ? 'B' : 0;
+    int32_t value = 0;
+    const int g = want ? RunGlobalRoutine(p, vars, nullptr, n, want, value) : -3;
+    if (g == -3) o.globalNever = true;
+    if (g == 1) {
+      if (withResult) {
+        slot->VType = o.resultType;
+        slot->V.ts32 = value;
+        if (rk == CSV_Bool) slot->V.tbool = static_cast<uint8_t>(value);
+      }
+      ReleaseCallFrame(o, f, keep, withResult);
+      return slot;
+    }
+    if (g == -2 && !pureOff_) {
+      pureOff_ = true;
+      offHere.set = true;
+    }
+  }
   TIfVariant* res = nullptr;
   // The lend made for the last argument, if any (lentTexts_'s last entry): the text goes back
   // once the body has run, unless the hook's events were given it meanwhile.

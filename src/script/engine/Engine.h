@@ -826,6 +826,20 @@ class TIfPasScript {
   // while that path runs the call, pureOff_ keeps the calls inside it from trying again. -3: the
   // function is not one of these (or calls none) and will not be while the tables stay.
   int RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out);
+  // A script function or procedure of LONGINT parameters that reads and writes the program's
+  // LONGINT variables and elements of its arrays of LONGINT (and calls only routines of its
+  // kind), its arguments `values`, or (nil) already in `vars` as the general path binds them:
+  // run on their storage, RunPureCall's answers (`want` the result's letter, 'V' for a
+  // procedure). A run that gives up has undone its writes.
+  int RunGlobalRoutine(TProcedure* proc, TIfList* vars, const int32_t* values, size_t n, char want, int32_t& out);
+  // Such a function's run on its arguments (PureCalls.cpp); or, `site`, the call statement
+  // RunGlobalSite read, on no arguments.
+  int RunTouching(const void* fn, const int32_t* args, int32_t& out, bool site = false);
+  // A procedure's call statement from token `at` to `end` in the program's own block (no
+  // frame, no with list), its arguments LONGINT operations on the program's variables and
+  // calls of such routines: run as one on the variables' storage, RunPureCall's answers (1 the
+  // parser at `end`).
+  int RunGlobalSite(TProcedure* proc, int32_t at, int32_t end);
   // `Obj.Method(arguments)` from `startIdx` to `endIdx` (PureCalls.cpp), Obj a variable of the
   // caller's frame or a global holding a live object, the method one of LONGINT and BOOLEAN
   // values that reads its object's fields and writes none, its arguments LONGINT operations on

@@ -14,6 +14,20 @@
 // reports the error where it occurs. Since nothing outside the frames was written, that run is
 // the one the program would have made.
 //
+// Routines that also read and write the program's own LONGINT variables and elements of its
+// arrays of LONGINT (a stack's Push and Pop, a memo, a queue's Enq and Deq), procedures among
+// them, called as statements too, are run here on those variables' storage (RunTouching). Such
+// a run writes outside its frames, so giving it up is made safe another way: every write first
+// journals its place and old value, and a run that gives up undoes them, newest first, before
+// the general path runs the call from its start. That is the run the program would have made
+// because nothing else acts while the native run goes: it never asks the hook (a turn the
+// quiet countdown does not answer gives the run up, as a loop pass's call does, and the general
+// path then asks it where the token walk asks it), calls nothing but routines of these kinds,
+// and starts with nothing parked. The variables are found again at every run, of their kinds
+// and writable where written (a for loop over one makes it read-only); a routine whose written
+// value or element index calls anything, that binds var parameters, or names a variable of
+// another kind, is left to the general path. Whole loop passes and methods never take them.
+//
 // Under a line hook every statement takes its turn of the hook where the token walk takes it:
 // the quiet countdown is counted down, and where it has run out the hook is called with the
 // parser at the statement's token and Depth at its level, and its answer is taken as
@@ -52,7 +66,9 @@ constexpr size_t kStackPerLevel = 4096;
 
 struct TPureFn;
 
-enum TPCode : uint8_t { pConst, pSlot, pNeg, pNot, pAdd, pSub, pMul, pDiv, pMod, pCmp, pAnd, pOr, pCall };
+// pGlobal: a LONGINT variable of the program (v its place among the globals the store found);
+// pElem: an element of an array of LONGINT of the program (v the array's place, a its index).
+enum TPCode : uint8_t { pConst, pSlot, pNeg, pNot, pAdd, pSub, pMul, pDiv, pMod, pCmp, pAnd, pOr, pCall, pGlobal, pElem };
 
 // Whether a node is an arithmetic operation or comparison of two operands (Operate's).
 constexpr bool Operated(TPCode code) {
@@ -83,7 +99,8 @@ struct TPCaseArm;
 struct TPStmt {
   // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block, 3 exit,
   // 4 while expr do thenPart, 5 for frame[slot] := expr to (downto: down) expr2 do thenPart,
-  // 6 case expr of arms (else elsePart)
+  // 6 case expr of arms (else elsePart), 7 global[slot] := expr, 8 global[slot][expr2] := expr,
+  // 9 a procedure's call (expr's root, its value none)
   uint8_t kind = 0;
   uint32_t slot = 0;
   TPExpr expr, expr2;
@@ -139,6 +156,23 @@ struct TPureFn {
   // body writes none, so their values are loaded into the frame as the call starts.
   std::vector<uint32_t> fieldAt;
   std::vector<char> fieldTypes;
+  // A procedure: RESULT's slot is kept, unnamed, and its letter is 'V'.
+  bool proc = false;
+  // The program's variables its body names (their places among the store's globals) and
+  // whether it writes each; the functions it calls; and, once every function it reaches is
+  // read, the same for its whole reach. A function that reaches any (`touches`) is run only
+  // where those are bound and its writes journalled (RunTouching).
+  std::vector<std::pair<uint16_t, bool>> globals;
+  std::vector<const TPureFn*> callees;
+  std::vector<std::pair<uint16_t, bool>> reach;
+  bool touches = false;
+};
+
+// A variable of the program a function names: its place in the variable table, and whether it
+// is a LONGINT ('I') or an array of LONGINT ('A').
+struct TGlobalRef {
+  uint32_t slot = 0;
+  char kind = 'I';
 };
 
 struct TPRun {
@@ -161,6 +195,11 @@ struct TPRun {
   // A call of a loop pass: a turn the countdown does not answer fails the run instead of asking
   // the hook, so that the pass stops before the statement and the general path asks it.
   bool noAsk = false;
+  // A run of a function that touches the program's variables: each one's value bound (a
+  // LONGINT's, an array's), and every write's place and old value, undone if the run fails.
+  TIfVariant* const* g = nullptr;
+  std::vector<std::pair<int32_t*, int32_t>>* journal = nullptr;
+  bool asked = false;  // failed at a turn the countdown did not answer
 };
 
 // The hook asked at the token `idx` with Depth `depth`, as ExecRunLine asks it there: false when
@@ -195,7 +234,7 @@ struct TPRun {
     return true;
   }
   if (r.noAsk) {
-    r.fail = true;
+    r.fail = r.asked = true;
     return false;
   }
   ++r.turns;
@@ -270,6 +309,18 @@ int32_t CallPureUnasked(TIfPasScript& e, const TPureFn& f, int32_t* frame, int32
   return CallPure<true>(f, frame, level, 0, r);
 }
 
+// The call statement that is `site`'s body worked out by a statement at `level` whose turn of
+// the hook was taken: its arguments, then the call, as CallPureUnasked runs a call.
+int32_t RunSiteUnasked(TIfPasScript& e, const TPureFn& site, int32_t* frame, int32_t level, TPRun& r) {
+  const TPExpr& x = site.body[0].expr;
+  if (!e.OnRunLine) return Eval<false>(x, x.root, frame, level, 0, r);
+  r.engine = &e;
+  r.entryIdx = e.Parser.CurrentIndex();
+  r.noAsk = true;
+  r.checkRetired = false;
+  return Eval<true>(x, x.root, frame, level, 0, r);
+}
+
 // LONGINT div and mod of a divisor that is not zero, wrapping as the general path wraps
 // (-2147483648 div -1 gives -2147483648): a 32-bit division, much quicker than a 64-bit one.
 [[gnu::always_inline]] inline int32_t DivMod(bool div, int32_t l, int32_t d) {
@@ -325,10 +376,37 @@ template <bool H>
   return Eval<H>(x, at, frame, level, used, r);
 }
 
+// The element `i` of the array `arr` as the token walk finds it (its entry followed to its
+// value), for writing where `write` (neither read-only); nil, the run failed, where the index is
+// out of range or the element is not a LONGINT: the general path reports what it meets there.
+[[gnu::always_inline]] inline TIfVariant* Element(TIfVariant* arr, int32_t i, bool write, TPRun& r) {
+  TIfList* els = arr->Elements();
+  TIfVariant* cur = els && i >= 0 ? static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(i))) : nullptr;
+  TIfVariant* v = cur ? GetVarLink(cur) : nullptr;
+  if (!v || !v->VType || v->VType->Kind != CSV_SInt32 || (write && ((cur->Flags & 1) || (v->Flags & 1)))) {
+    r.fail = true;
+    return nullptr;
+  }
+  return v;
+}
+
+// A write of the program's storage, its old value journalled first.
+[[gnu::always_inline]] inline void WriteKept(int32_t* place, int32_t v, TPRun& r) {
+  r.journal->emplace_back(place, *place);
+  *place = v;
+}
+
 template <bool H>
 int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t used, TPRun& r) {
   const TPNode& n = x.nodes[static_cast<size_t>(at)];
   switch (n.code) {
+    case pGlobal: return r.g[n.v]->V.ts32;
+    case pElem: {
+      const int32_t i = Value<H>(x, n.a, frame, level, used, r);
+      if (r.fail) return 0;
+      const TIfVariant* v = Element(r.g[n.v], i, false, r);
+      return v ? v->V.ts32 : 0;
+    }
     case pConst: return n.v;
     case pSlot: return frame[n.v];
     case pNeg: return static_cast<int32_t>(0u - static_cast<uint32_t>(Eval<H>(x, n.a, frame, level, used, r)));
@@ -520,6 +598,37 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
       if (!RunCase<H>(s, frame, level, used, r)) return false;
       continue;
     }
+    if (s.kind >= 7) {
+      // A write of the program's variables or a procedure's call: the statement's turn, then
+      // (an element's) index, the value, the write journalled. Neither expression of a write
+      // calls anything, so nothing between reading the index and writing can move it.
+      if constexpr (H) {
+        if (!HookTurn(s.at, level, r)) return false;
+      }
+      if (s.kind == 9) {
+        Eval<H>(s.expr, s.expr.root, frame, level, used, r);
+        if (r.fail || r.exited) return false;
+        if constexpr (H) {
+          if (r.exiting) return false;
+        }
+        continue;
+      }
+      TIfVariant* target = r.g[s.slot];
+      if (s.kind == 8) {
+        const int32_t i = Value<H>(s.expr2, s.expr2.root, frame, level, used, r);
+        if (r.fail) return false;
+        const int32_t v = Value<H>(s.expr, s.expr.root, frame, level, used, r);
+        if (r.fail) return false;
+        target = Element(target, i, true, r);
+        if (!target) return false;
+        WriteKept(&target->V.ts32, v, r);
+        continue;
+      }
+      const int32_t v = Value<H>(s.expr, s.expr.root, frame, level, used, r);
+      if (r.fail) return false;
+      WriteKept(&target->V.ts32, v, r);
+      continue;
+    }
     if constexpr (!H) {
       // RunBegin's level for a branch (run or skipped) or a block.
       if (level + 1 > r.maxDepth) {
@@ -600,6 +709,11 @@ class TPureReader {
       : e_(e), t_(tokens), proc_(proc), fns_(fns), refused_(refused), typeAt_(std::move(typeAt)),
         procAt_(std::move(procAt)) {}
 
+  // The program's variables named by the bodies read are found in `globals` (added to it).
+  void Globals(std::vector<TGlobalRef>* globals) { globals_ = globals; }
+  // A call statement of the program's block at p, ending at `end`, as the one statement of
+  // `site`'s body (its names the program's variables).
+  bool ReadSite(TPureFn& site, int32_t p, int32_t end);
   // The function `proc` made pure (nil when it is not), those it calls with it.
   const TPureFn* Make(TProcedure* proc, int depth);
   // The method `proc` made pure for objects whose members `fieldAt` finds (nil when it is not),
@@ -615,6 +729,15 @@ class TPureReader {
   bool Branch(std::vector<TPStmt>& part, int32_t& p, bool& block, std::vector<int32_t>& skipTurns, int depth);
   bool CaseStmt(TPStmt& s, int32_t& p, int depth);
   int16_t Add(TPExpr& x, TPNode n) { return AddNode(x, std::move(n)); }
+  // The program's variable `name` (the token walk found no variable of the frame by it) at p:
+  // read as an operand, or written by the statement `s` (p after what each reads).
+  bool GlobalOperand(TPExpr& x, int32_t& p, const std::string& name, int16_t& node, char& type, int depth);
+  bool GlobalStatement(TPStmt& s, int32_t& p, const std::string& name, int depth);
+  // The variable at `slot` of the variable table as a global of `kind` the body reads or
+  // writes: its place among the store's, or -1.
+  int GlobalPlace(uint32_t slot, char kind, bool write);
+  // A procedure's arguments `(a, b)` (none: nothing or `()`) read into `n`, p after them.
+  bool CallArguments(TPExpr& x, int32_t& p, TPNode& n, const TPureFn* fn, int depth);
 
   TIfPasScript& e_;
   const std::vector<TIFToken>& t_;
@@ -643,7 +766,35 @@ class TPureReader {
   std::vector<char> fieldLetters_;
   // Whether a name at `p` is a member of the method's object, or SELF: not a name of the frame.
   bool Member(int32_t p) { return method_ && MethodMemberAt(t_, p, fieldAt_); }
+  std::vector<TGlobalRef>* globals_ = nullptr;
+  TPureFn* cur_ = nullptr;  // the function whose body is read now
 };
+
+// Whether an expression calls a function.
+bool HasCall(const TPExpr& x) {
+  return std::any_of(x.nodes.begin(), x.nodes.end(), [](const TPNode& n) { return n.code == pCall; });
+}
+
+// `f`'s reach: the globals named by it and by every function it reaches, writes marked.
+void FindReach(TPureFn& f) {
+  f.reach.clear();
+  std::vector<const TPureFn*> seen{&f}, todo{&f};
+  while (!todo.empty()) {
+    const TPureFn* g = todo.back();
+    todo.pop_back();
+    for (const auto& own : g->globals) {
+      auto at = std::find_if(f.reach.begin(), f.reach.end(), [&](const auto& e) { return e.first == own.first; });
+      if (at == f.reach.end()) f.reach.push_back(own);
+      else at->second = at->second || own.second;
+    }
+    for (const TPureFn* c : g->callees)
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) {
+        seen.push_back(c);
+        todo.push_back(c);
+      }
+  }
+  f.touches = !f.reach.empty();
+}
 
 }  // namespace
 
@@ -689,6 +840,16 @@ struct TIfPasScript::TPureStore {
     uint32_t argNesting = 0;
   };
   std::vector<std::unique_ptr<TMemberSite>> sites;
+  // The program's variables the functions read here name (TPNode's and TPStmt's places), their
+  // values bound for a run, and the run's journal of writes: a run never calls anything outside
+  // itself, so one of each serves every run.
+  std::vector<TGlobalRef> globals;
+  std::vector<TIfVariant*> bound;
+  std::vector<std::pair<int32_t*, int32_t>> journal;
+  // Call statements of the program's block read as one (RunGlobalSite), by their first token:
+  // 0 to be read, 1 not one of these, 2 ready.
+  std::vector<uint8_t> siteState;
+  std::vector<std::unique_ptr<TPureFn>> siteFns;
 };
 
 void TIfPasScript::TPureStoreFree::operator()(TPureStore* s) const { delete s; }
@@ -716,12 +877,17 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   refused_[proc] = true;  // until it is read whole
   std::vector<std::string> names;
   std::vector<char> types;
-  // LONGINT and BOOLEAN slots only; the body at its begin.
+  // LONGINT and BOOLEAN slots only; the body at its begin. A procedure keeps RESULT's slot
+  // unnamed, so that nothing in its body finds it.
   int32_t p = 0;
-  const int32_t n = ReadHead(e_, t_, proc, IntOrBoolean, IntOrBoolean, kMaxParams, IntOrBoolean, kMaxSlots, false,
+  const bool isProc = globals_ && MainTextFunction(e_, proc) && !IntProcDefParam(e_, proc->Decl, 0);
+  const auto resultOf = [&](const TTypeRec* t) { return isProc ? 'V' : IntOrBoolean(t); };
+  const int32_t n = ReadHead(e_, t_, proc, resultOf, IntOrBoolean, kMaxParams, IntOrBoolean, kMaxSlots, false,
                              names, types, p);
   if (n < 0) return nullptr;
+  if (isProc) names[static_cast<size_t>(n)].clear();
   auto fn = std::make_unique<TPureFn>();
+  fn->proc = isProc;
   fn->params = static_cast<uint32_t>(n);
   fn->locals = static_cast<uint32_t>(names.size()) - fn->params - 1;
   fn->types = types;
@@ -750,7 +916,9 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   calls_ = false;
   unbounded_ = false;
   reading_.push_back(raw);
+  TPureFn* const outerCur = std::exchange(cur_, raw);
   const bool ok = Block(raw->body, p, 0) && Kind(p) == CSTI_SemiColon;
+  cur_ = outerCur;
   reading_.pop_back();
   raw->nesting = nesting_;
   raw->calls = calls_;
@@ -810,7 +978,9 @@ std::unique_ptr<TPureFn> TPureReader::MakeMethod(TProcedure* proc, TFieldAt fiel
   method_ = true;
   fieldPlaces_.clear();
   fieldLetters_.clear();
+  cur_ = fn.get();
   const bool ok = Block(fn->body, p, 0) && Kind(p) == CSTI_SemiColon;
+  cur_ = nullptr;
   method_ = false;
   if (!ok) return nullptr;
   fn->nesting = nesting_;
@@ -916,7 +1086,11 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
       if (Member(p)) return false;
       const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
       const int slot = SlotNamed(names_, name);
-      if (slot < 0 || Kind(p + 1) != CSTI_Assignment) return false;
+      if (slot < 0) {
+        if (!GlobalStatement(s, p, name, depth)) return false;
+        break;
+      }
+      if (Kind(p + 1) != CSTI_Assignment) return false;
       // The variable of a for loop around it is read-only there: the tokens' error.
       if (std::find(loopVars_.begin(), loopVars_.end(), static_cast<uint32_t>(slot)) != loopVars_.end()) return false;
       s.kind = 0;
@@ -1069,7 +1243,7 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
   // TRUE and FALSE; no other global.
   int32_t value = 0;
   if (const int global = TrueOrFalse(e_, name, value); global >= 0) {
-    if (global == 0) return false;
+    if (global == 0) return GlobalOperand(x, p, name, node, type, depth);
     TPNode n;
     n.code = pConst;
     n.v = value;
@@ -1082,10 +1256,14 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
   if (pi < 0) return false;
   TProcedure* callee = PM_Get(e_.Procedures, static_cast<uint32_t>(pi));
   // The function's own name without brackets is its RESULT there: left to the general path.
-  if (!callee || Kind(p + 1) != CSTI_OpenRound) return false;
+  // Another function's name alone is its call without arguments (`Pop`), taken where the
+  // program's variables are (the functions that have none are called with brackets).
+  const bool bare = Kind(p + 1) != CSTI_OpenRound;
+  if (!callee || (bare && (!globals_ || callee == proc_))) return false;
   const TPureFn* fn = Make(callee, depth + 1);
-  if (!fn) return false;
+  if (!fn || fn->proc || (bare && fn->params != 0)) return false;
   calls_ = true;
+  if (cur_) cur_->callees.push_back(fn);
   // A function still being read is reached again (a recursion): every one of them is unbounded
   // (those between learn it from the ones they call, once read).
   if (const auto at = std::find(reading_.begin(), reading_.end(), fn); at != reading_.end()) {
@@ -1093,10 +1271,16 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
     unbounded_ = true;
   }
   if (fn->unbounded) unbounded_ = true;
-  p += 2;
   TPNode n;
   n.code = pCall;
   n.fn = fn;
+  if (bare) {
+    ++p;
+    node = Add(x, std::move(n));
+    type = fn->types[0];
+    return true;
+  }
+  p += 2;
   for (uint32_t a = 0; a < fn->params; ++a) {
     TPExpr arg;
     char t = 0;
@@ -1115,6 +1299,184 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
   return true;
 }
 
+// Whether `v` is an array whose elements are LONGINT values.
+bool ArrayOfLongint(const TIfVariant* v) {
+  if (!v || !v->VType || v->VType->Kind != CSV_Array) return false;
+  const TTypeRec* el = GetTypeLink(static_cast<TTypeRec*>(v->VType->Ext));
+  return el && el->Kind == CSV_SInt32;
+}
+
+// The program's variable named `name` as GetIdentifier finds it, followed to its value.
+TIfVariant* ProgramVariable(TIfPasScript& e, const std::string& name, int32_t& slot) {
+  slot = VM_Find(e.Variables, name);
+  TIfVariant* v = slot >= 0 ? VM_Get(e.Variables, static_cast<uint32_t>(slot)) : nullptr;
+  v = v ? GetVarLink(v) : nullptr;
+  return v && v->VType ? v : nullptr;
+}
+
+// What may follow a name read as a value of its own: not a selector, a call or a dereference.
+bool EndsDesignator(TIfPasToken k) {
+  return k != CSTI_OpenBlock && k != CSTI_Period && k != CSTI_OpenRound && k != CSTI_Dereference &&
+         k != CSTI_AddressOf && k != CSTI_Assignment;
+}
+
+int TPureReader::GlobalPlace(uint32_t slot, char kind, bool write) {
+  if (!globals_ || !cur_) return -1;
+  size_t i = 0;
+  while (i < globals_->size() && (*globals_)[i].slot != slot) ++i;
+  if (i == globals_->size()) {
+    if (i >= 256) return -1;
+    globals_->push_back(TGlobalRef{slot, kind});
+  } else if ((*globals_)[i].kind != kind) {
+    return -1;
+  }
+  const auto place = static_cast<uint16_t>(i);
+  auto& own = cur_->globals;
+  auto at = std::find_if(own.begin(), own.end(), [&](const auto& e) { return e.first == place; });
+  if (at == own.end()) own.emplace_back(place, write);
+  else at->second = at->second || write;
+  return static_cast<int>(i);
+}
+
+bool TPureReader::GlobalOperand(TPExpr& x, int32_t& p, const std::string& name, int16_t& node, char& type,
+                                int depth) {
+  if (!globals_) return false;
+  int32_t slot = -1;
+  TIfVariant* v = ProgramVariable(e_, name, slot);
+  if (!v) return false;
+  TPNode n;
+  int32_t q = p + 1;
+  if (v->VType->Kind == CSV_SInt32) {
+    n.code = pGlobal;
+    n.v = GlobalPlace(static_cast<uint32_t>(slot), 'I', false);
+  } else if (ArrayOfLongint(v) && Kind(q) == CSTI_OpenBlock) {
+    // One index, as GetIdentifier reads it, of LONGINT operations (calls among them too: an
+    // element read is no write, and the element is found after the index is worked out).
+    ++q;
+    TPExpr index;
+    char t = 0;
+    if (!Expr(index, q, CSTI_CloseBlock, t, depth + 1) || t != 'I' || Kind(q) != CSTI_CloseBlock) return false;
+    ++q;
+    n.code = pElem;
+    n.a = AppendNodes(x.nodes, index.nodes, index.root);
+    n.v = GlobalPlace(static_cast<uint32_t>(slot), 'A', false);
+  } else {
+    return false;
+  }
+  if (n.v < 0 || !EndsDesignator(Kind(q))) return false;
+  node = Add(x, std::move(n));
+  type = 'I';
+  p = q;
+  return static_cast<int32_t>(x.nodes.size()) < kMaxNodes;
+}
+
+bool TPureReader::CallArguments(TPExpr& x, int32_t& p, TPNode& n, const TPureFn* fn, int depth) {
+  // `P;` of a procedure without parameters; else its arguments in brackets, each up to its
+  // comma or the closing bracket.
+  if (Kind(p) != CSTI_OpenRound) return fn->params == 0;
+  if (fn->params == 0) return false;
+  ++p;
+  for (uint32_t a = 0; a < fn->params; ++a) {
+    TPExpr arg;
+    char t = 0;
+    if (!Expr(arg, p, CSTI_CloseRound, t, depth + 1) || t != fn->types[a]) return false;
+    if (Kind(p) != (a + 1 == fn->params ? CSTI_CloseRound : CSTI_Comma)) return false;
+    ++p;
+    n.args.push_back(AppendNodes(x.nodes, arg.nodes, arg.root));
+    if (static_cast<int32_t>(x.nodes.size()) >= kMaxNodes) return false;
+  }
+  return true;
+}
+
+bool TPureReader::ReadSite(TPureFn& site, int32_t p, int32_t end) {
+  names_ = {std::string()};
+  types_ = {'V'};
+  cur_ = &site;
+  proc_ = nullptr;
+  reading_.clear();
+  loopVars_.clear();
+  method_ = false;
+  nesting_ = 0;
+  exits_ = loops_ = cases_ = calls_ = unbounded_ = false;
+  if (!Statement(site.body, p, 0) || p != end || site.body.size() != 1 || site.body[0].kind != 9) return false;
+  site.params = 0;
+  site.locals = 0;
+  site.types = types_;
+  site.proc = true;
+  site.calls = true;
+  site.nesting = nesting_;
+  site.unbounded = unbounded_;
+  cur_ = nullptr;
+  return true;
+}
+
+bool TPureReader::GlobalStatement(TPStmt& s, int32_t& p, const std::string& name, int depth) {
+  // As AssignmentAfterHook finds the name: no type; the frame's names were looked at; then the
+  // program's variables, then its procedures.
+  if (!globals_ || !cur_ || typeAt_(p, name)) return false;
+  int32_t truth = 0;
+  const int global = TrueOrFalse(e_, name, truth);
+  if (global == 1) return false;
+  if (global == 0) {
+    int32_t slot = -1;
+    TIfVariant* v = ProgramVariable(e_, name, slot);
+    if (!v) return false;
+    int32_t q = p + 1;
+    TPExpr index;
+    char kind = 'I';
+    if (ArrayOfLongint(v)) {
+      if (Kind(q) != CSTI_OpenBlock) return false;
+      ++q;
+      char t = 0;
+      if (!Expr(index, q, CSTI_CloseBlock, t, 1) || t != 'I' || Kind(q) != CSTI_CloseBlock || HasCall(index))
+        return false;
+      ++q;
+      kind = 'A';
+    } else if (v->VType->Kind != CSV_SInt32) {
+      return false;
+    }
+    if (Kind(q) != CSTI_Assignment) return false;
+    ++q;
+    // The value calls nothing either: no call can change the variable (or move the element)
+    // between the target found and the value written into it.
+    TPExpr value;
+    char t = 0;
+    if (!Expr(value, q, CSTI_SemiColon, t, 0) || t != 'I' || HasCall(value)) return false;
+    const int place = GlobalPlace(static_cast<uint32_t>(slot), kind, true);
+    if (place < 0) return false;
+    s.kind = kind == 'A' ? 8 : 7;
+    s.slot = static_cast<uint32_t>(place);
+    s.expr = std::move(value);
+    s.expr2 = std::move(index);
+    p = q;
+    return true;
+  }
+  // A procedure's call as a statement.
+  const int32_t pi = procAt_(p, name);
+  if (pi < 0) return false;
+  TProcedure* callee = PM_Get(e_.Procedures, static_cast<uint32_t>(pi));
+  if (!callee) return false;
+  const TPureFn* fn = Make(callee, 1);
+  if (!fn || !fn->proc) return false;
+  calls_ = true;
+  cur_->callees.push_back(fn);
+  if (const auto at = std::find(reading_.begin(), reading_.end(), fn); at != reading_.end()) {
+    for (auto k = at; k != reading_.end(); ++k) const_cast<TPureFn*>(*k)->unbounded = true;
+    unbounded_ = true;
+  }
+  if (fn->unbounded) unbounded_ = true;
+  int32_t q = p + 1;
+  TPNode n;
+  n.code = pCall;
+  n.fn = fn;
+  if (!CallArguments(s.expr, q, n, fn, 0)) return false;
+  s.expr.root = Add(s.expr, std::move(n));
+  s.kind = 9;
+  p = q;
+  (void)depth;
+  return true;
+}
+
 }  // namespace
 
 TIfPasScript::TPureStore* TIfPasScript::PureStoreNow() {
@@ -1130,6 +1492,9 @@ TIfPasScript::TPureStore* TIfPasScript::PureStoreNow() {
     st->methods.clear();
     st->sites.clear();
     st->lastProc = nullptr;
+    st->globals.clear();
+    st->siteState.clear();
+    st->siteFns.clear();
   }
   return st;
 }
@@ -1151,8 +1516,11 @@ const void* TIfPasScript::FindPureFunction(TProcedure* proc, int& refused) {
         *this, Parser.Tokens(), proc, st->fns, st->refused,
         [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
         [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
+    reader.Globals(&st->globals);
     fn = reader.Make(proc, 0);
     Parser.SetCurrentIndex(saved);
+    if (fn)
+      for (auto& entry : st->fns) FindReach(*entry.second);
     if (!fn) {
       // Functions read on the way may refer to one that turned out not pure: none is found
       // again, but each stays while a pass may still hold it.
@@ -1178,10 +1546,11 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
   int refused = -1;
   const auto* fn = static_cast<const TPureFn*>(FindPureFunction(proc, refused));
   if (!fn) return refused;
-  if (fn->params != n || (!fn->calls && !fn->own)) return -3;
+  if (fn->proc || fn->params != n || (!fn->calls && !fn->own && !fn->touches)) return -3;
   // The call site passes LONGINT values only.
   for (size_t k = 0; k < n; ++k)
     if (fn->types[k] != 'I') return -3;
+  if (fn->touches) return RunTouching(fn, args, out);
   char here;
   if (&here < stackLimit_ + 262144) return -1;
   TPRun r;
@@ -1230,11 +1599,148 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
   return 1;
 }
 
+int TIfPasScript::RunTouching(const void* handle, const int32_t* args, int32_t& out, bool site) {
+  // A function that reads and writes the program's LONGINT variables and elements of its
+  // arrays of LONGINT, on their storage. Nothing outside the run can act while it goes: it never
+  // asks the hook (a turn the countdown does not answer gives the run up, as a loop pass's
+  // call does), calls only functions of its own kind, and starts with nothing parked, which the
+  // token walk's checks before each statement would release. Whatever makes it give up (an index
+  // out of range, a division by zero, a limit met, a turn to ask) undoes every write it made,
+  // newest first, so that the general path runs the call from its start on the values the
+  // program had: that run is the one the program makes.
+  const TPureFn& f = *static_cast<const TPureFn*>(handle);
+  TPureStore& st = *pure_;
+  char here;
+  if (RetiredCount() != 0 || !parkedObjects_.empty() || !st.journal.empty() || &here < stackLimit_ + 262144)
+    return -1;
+  // Each variable as the token walk would find it now: of its kind, and writable where the
+  // function writes it (a for loop running over it makes it read-only).
+  // (Only the function's reach is read: the entries of others stay as they were.)
+  if (st.bound.size() < st.globals.size()) st.bound.resize(st.globals.size());
+  for (const auto& [place, write] : f.reach) {
+    const TGlobalRef& ref = st.globals[place];
+    TIfVariant* v = VM_Get(Variables, ref.slot);
+    if (!v) return -1;
+    if (ref.kind == 'I') {
+      if (write && (v->Flags & 1)) return -1;
+      v = GetVarLink(v);
+      if (!v || !v->VType || v->VType->Kind != CSV_SInt32 || (write && (v->Flags & 1))) return -1;
+    } else {
+      v = GetVarLink(v);
+      if (!ArrayOfLongint(v)) return -1;
+    }
+    st.bound[place] = v;
+  }
+  TPRun r;
+  r.maxDepth = MaxDepth;
+  r.entryDepth = Depth;
+  r.avail = static_cast<size_t>(&here - stackLimit_) - 131072;
+  r.floor = stackLimit_ + 131072;
+  r.g = st.bound.data();
+  r.journal = &st.journal;
+  std::array<int32_t, kMaxSlots> frame;
+  std::copy_n(args, f.params, frame.data());
+  const int32_t v = site ? RunSiteUnasked(*this, f, frame.data(), Depth, r) : CallPureUnasked(*this, f, frame.data(), Depth, r);
+  if (r.fail) {
+    for (auto k = st.journal.rbegin(); k != st.journal.rend(); ++k) *k->first = k->second;
+    st.journal.clear();
+    // The turns taken go back to the countdown: the general path's run passes them unasked.
+    if (OnRunLine && r.turns != 0) {
+      uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
+      const uint64_t back = std::min<uint64_t>(uint64_t{quiet} + r.turns, UINT32_MAX);
+      RunLineQuiet.compare_exchange_strong(quiet, static_cast<uint32_t>(back), std::memory_order_relaxed);
+    }
+    // Met at a turn of the hook to ask, the calls inside the general path's run of this one
+    // would each meet it again further on (a recursion retried at every level): that run goes
+    // without them, as after a limit.
+    return r.limit || r.asked ? -2 : -1;
+  }
+  st.journal.clear();
+  out = v;
+  return 1;
+}
+
+int TIfPasScript::RunGlobalRoutine(TProcedure* proc, TIfList* vars, const int32_t* values, size_t n, char want,
+                                   int32_t& out) {
+  // As RunPureCall asks, for functions and procedures that touch the program's variables only.
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kMaxParams || !ErrorRecordClear() ||
+      !stackLimit_ || Depth < 1)
+    return -1;
+  int refused = -1;
+  const auto* fn = static_cast<const TPureFn*>(FindPureFunction(proc, refused));
+  if (!fn) return refused;
+  if (!fn->touches || fn->params != n || fn->types[n] != want) return -3;
+  for (size_t k = 0; k < n; ++k)
+    if (fn->types[k] != 'I') return -3;
+  if (values) return RunTouching(fn, values, out);
+  std::array<int32_t, kMaxParams> args;
+  for (size_t k = 0; k < n; ++k) {
+    const TIfVariant* v = VM_Get(vars, static_cast<uint32_t>(k));
+    if (!v || !v->VType || v->VType->Kind != CSV_SInt32) return -1;
+    args[k] = v->V.ts32;
+  }
+  return RunTouching(fn, args.data(), out);
+}
+
+int TIfPasScript::RunGlobalSite(TProcedure* proc, int32_t at, int32_t end) {
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || at < 0 || !ErrorRecordClear() || !stackLimit_ ||
+      Depth < 1)
+    return -1;
+  TPureStore* st = PureStoreNow();
+  const auto& t = Parser.Tokens();
+  if (st->siteState.size() != t.size()) {
+    st->siteState.assign(t.size(), 0);
+    st->siteFns.clear();
+    st->siteFns.resize(t.size());
+  }
+  if (static_cast<size_t>(at) >= t.size()) return -1;
+  uint8_t& state = st->siteState[static_cast<size_t>(at)];
+  if (state == 1) return -1;
+  if (state == 0) {
+    state = 1;
+    // The statement's first token names the procedure the compiled call found.
+    if (TokenKindAt(t, at) != CSTI_Identifier ||
+        FastUpperCase(t[static_cast<size_t>(at)].Text) != FastUpperCase(proc->Name))
+      return -1;
+    const int32_t saved = Parser.CurrentIndex();
+    TPureReader reader(
+        *this, t, nullptr, st->fns, st->refused,
+        [this](int32_t i, const std::string& name) { return TypeNamedAt(i, name); },
+        [this](int32_t i, const std::string& name) { return ProcedureNamedAt(i, name); });
+    reader.Globals(&st->globals);
+    auto site = std::make_unique<TPureFn>();
+    const bool ok = reader.ReadSite(*site, at, end);
+    Parser.SetCurrentIndex(saved);
+    if (!ok) {
+      // As FindPureFunction lets go of the functions read on the way.
+      for (auto& entry : st->fns) st->retired.push_back(std::move(entry.second));
+      st->fns.clear();
+      st->lastProc = nullptr;
+      return -1;
+    }
+    for (auto& entry : st->fns) FindReach(*entry.second);
+    FindReach(*site);
+    const TPStmt& s = site->body[0];
+    const TPNode& call = s.expr.nodes[static_cast<size_t>(s.expr.root)];
+    const auto made = st->fns.find(proc);
+    if (!site->touches || call.code != pCall || !call.fn || !call.fn->touches || made == st->fns.end() ||
+        made->second.get() != call.fn)
+      return -1;
+    st->siteFns[static_cast<size_t>(at)] = std::move(site);
+    state = 2;
+  }
+  int32_t unused = 0;
+  const int run = RunTouching(st->siteFns[static_cast<size_t>(at)].get(), nullptr, unused, true);
+  if (run == 1) Parser.SetCurrentIndex(end);
+  return run;
+}
+
 const void* TIfPasScript::PureFunctionForPasses(TProcedure* proc, size_t n) {
   if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kMaxParams) return nullptr;
   int refused = -1;
   const auto* fn = static_cast<const TPureFn*>(FindPureFunction(proc, refused));
-  if (!fn || !fn->unbounded || fn->params != n) return nullptr;
+  // A pass may hold the program's variables where such a function would write them.
+  if (!fn || !fn->unbounded || fn->params != n || fn->proc || fn->touches) return nullptr;
   for (size_t k = 0; k < n; ++k)
     if (fn->types[k] != 'I') return nullptr;
   return fn;
@@ -1398,8 +1904,10 @@ int TIfPasScript::ReadPureMemberSite(void* handle, TIfList* locals, int32_t star
     }
     made = st.methods.emplace(key, std::move(fn)).first;
   }
+  if (made->second) FindReach(*made->second);
   const TPureFn* fn = made->second.get();
-  if (!fn || fn->types[fn->params] != (resultType->Kind == CSV_Bool ? 'B' : 'I')) return -1;
+  // Its object's fields are loaded into its frame, the program's variables not bound.
+  if (!fn || fn->touches || fn->types[fn->params] != (resultType->Kind == CSV_Bool ? 'B' : 'I')) return -1;
   for (uint32_t k = 0; k < fn->params; ++k)
     if (fn->types[k] != 'I') return -1;
   // The arguments, as CallMethod reads them: none in `()`, else each up to its comma or the
