@@ -4982,6 +4982,8 @@ struct TPassPlan {
     // The script's routines the passes call: how deep their chain goes; every call, each
     // described again at the next entry (the frame its site keeps must be the one resolved).
     bool scriptCalls = false, wrappedCalls = false;
+    // Calls made natively (kPureS) among the kept passes: the turns they take are measured again.
+    bool pureCalls = false;
     size_t callLevels = 0;
     std::vector<TResolvedScriptCall*> calls;
     TCallAssignment described;  // a call's frame described again, its lists kept for the next
@@ -8124,6 +8126,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     move(kept.scriptCalls, scriptCalls);
     move(kept.wrappedCalls, wrappedCalls);
     move(kept.callLevels, callLevels);
+    move(kept.pureCalls, pureCalls);
   };
   if (reuse) {
     keptOutcome([](const auto& k, auto& v) { v = k; });
@@ -10068,7 +10071,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!cond->scriptPtrs.empty() && condEnd < 0) return -1;
     }
   }
-  if (!reuse && !pureCalls) {
+  if (!reuse) {
     // Kept for the next entry, with the calls of the script's own routines to describe again
     // then (the frames their sites keep are made fresh after the passes).
     keptOutcome([](auto& k, const auto& v) { k = v; });
