@@ -26,7 +26,8 @@
 // that calls itself, a quicksort of REAL elements by a procedure that calls itself, methods of
 // several kinds of object dispatching by a case, dates written by a padding function; a stack
 // kept by Push and Pop routines, REAL functions nested in each other's arguments, texts reversed
-// in place through a procedure's var parameter. 10^5 passes each, or about that much work.
+// in place through a procedure's var parameter; a text wrapped into lines by Pos and Copy. 10^5
+// passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call
@@ -1148,6 +1149,38 @@ const Shape kShapes[] = {
      "        if s[0][0] == 'z':\n"
      "            n = n + ord(s[0][3]) + len(s[0])\n"
      "    return n\n"},
+    // Row 112: a text wrapped into lines of a width that changes, its words cut off the front by
+    // Pos and Copy of counts the loop works out, each handed on to the line or added to it.
+    {"text_wrap_pos_copy",
+     "var txt, w, ln1, rest: string; i, k, p, lines, tot: Longint;\n"
+     "begin txt := ''; for i := 1 to 80 do txt := txt + 'word' + IntToStr(i * 37 mod 1000) + ' '; tot := 0;\n"
+     "for k := 1 to 200 do begin rest := txt; ln1 := ''; lines := 0;\n"
+     "while Length(rest) > 0 do begin p := Pos(' ', rest); w := Copy(rest, 1, p - 1); rest := Copy(rest, p + 1, Length(rest));\n"
+     "if Length(ln1) + Length(w) + 1 > 20 + k mod 20 then begin lines := lines + 1; tot := tot + Length(ln1); ln1 := w end\n"
+     "else if ln1 = '' then ln1 := w else ln1 := ln1 + ' ' + w end;\n"
+     "tot := tot + lines end end.",
+     "    txt = ''\n"
+     "    for i in range(1, 81):\n"
+     "        txt = txt + 'word' + str(i * 37 % 1000) + ' '\n"
+     "    tot = 0\n"
+     "    for k in range(1, 201):\n"
+     "        rest = txt\n"
+     "        line = ''\n"
+     "        lines = 0\n"
+     "        while len(rest) > 0:\n"
+     "            p = rest.find(' ') + 1\n"
+     "            w = rest[0:p - 1]\n"
+     "            rest = rest[p:]\n"
+     "            if len(line) + len(w) + 1 > 20 + k % 20:\n"
+     "                lines = lines + 1\n"
+     "                tot = tot + len(line)\n"
+     "                line = w\n"
+     "            elif line == '':\n"
+     "                line = w\n"
+     "            else:\n"
+     "                line = line + ' ' + w\n"
+     "        tot = tot + lines\n"
+     "    return tot\n"},
 };
 
 constexpr int kRounds = 7;

@@ -4890,6 +4890,30 @@ std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList
   return prog;
 }
 
+// A STRING variable given another's text (`s := t`), for whole loop passes only: a
+// concatenation of that one part (form 14), which the passes bound as they bound any: no longer
+// than the text it copies. Nil for anything else (the target read back, a CHAR, an element).
+std::shared_ptr<TNumProgram> BuildTextCopy(const TNumericAssignment& form, TIfList* locals, TIfList* variables) {
+  if (form.targetIndex || form.targetField >= 0 || form.operands.size() != 1 || !form.ops.empty() ||
+      form.postfix.size() != 1 || form.postfix[0] != 0)
+    return nullptr;
+  const TNumericAssignment::Operand& o = form.operands[0];
+  if (o.negated || o.notted || o.field >= 0 || (o.kind != 2 && o.kind != 3)) return nullptr;
+  if (o.kind == (form.targetLocal ? 2 : 3) && o.slot == form.targetSlot) return nullptr;
+  TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? locals : variables, o.slot));
+  if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return nullptr;
+  auto prog = std::make_shared<TNumProgram>();
+  const int16_t at = AddNode(*prog, kLoadS, -1, -1);
+  prog->nodes[static_cast<size_t>(at)].i = CSV_String;
+  prog->nodes[static_cast<size_t>(at)].local = o.kind == 2;
+  prog->nodes[static_cast<size_t>(at)].slot = o.slot;
+  prog->parts.push_back(at);
+  prog->targetKind = CSV_String;
+  prog->targetLocal = form.targetLocal;
+  prog->targetSlot = form.targetSlot;
+  return prog;
+}
+
 // A call of a script function in its kept frame: the arguments worked out into the parameters'
 // values, the result and the body's own variables fresh, the body's assignments, the result
 // stored into the target.
@@ -4942,6 +4966,10 @@ struct TPassPlan {
   std::vector<TElemView*> views;           // every statement's element views, opened per batch
   // Under a hook: the turns the pure calls of a pass (kPureS) took in the last batch, on average.
   uint32_t pureTurnsPerPass = 0;
+  // Call sites of functions of numbers the general path runs natively whose bodies the passes
+  // could not resolve into their own statements (one the tokens never compiled, the calls after
+  // a site's first going native): later entries make those calls natively (kPureS).
+  std::vector<const void*> nativeSites;
   // The loop's object statements the fused passes were last refused for, as the tables, the
   // straight sites read and the objects made stood then: once refused twice so, while those
   // stand, later entries of the loop do not make them again (but for one entry in kFusedRetry),
@@ -4964,6 +4992,8 @@ struct TPassPlan {
     // The script's routines the passes call: how deep their chain goes; every call, each
     // described again at the next entry (the frame its site keeps must be the one resolved).
     bool scriptCalls = false, wrappedCalls = false;
+    // Calls made natively (kPureS) among the kept passes: the turns they take are measured again.
+    bool pureCalls = false;
     size_t callLevels = 0;
     std::vector<TResolvedScriptCall*> calls;
     TCallAssignment described;  // a call's frame described again, its lists kept for the next
@@ -7755,6 +7785,103 @@ bool OtherConcatenations(const TResolvedAssignment& r) {
   });
 }
 
+// The text a STRING variable given a part of a text by Copy (form 2) cuts its part from: a
+// variable's or a literal's, which the value is never longer than; nil for any other call or
+// where the text is looked up as the call is made (an element, a field, a function's text).
+const std::string* CopiedText(const TResolvedAssignment& w) {
+  size_t countArg = 0;
+  if (w.form != 2 || w.calls.empty() || !DirectFunctionTakesPart(w.calls[0].fn, countArg)) return nullptr;
+  const TResolvedCall& k = w.calls[0];
+  if (k.n <= countArg || k.spare[0] || !k.argv[0] || !k.argv[0]->VType || k.argv[0]->VType->Kind != CSV_String)
+    return nullptr;
+  return &k.argv[0]->Str;
+}
+
+// The longest each text the statements `all` write can be while the passes run, where every
+// statement that writes it gives it a value no longer than literals and other such texts (a
+// literal, a part of a text by Copy, another text, those put together) or shortens it, and none
+// grows it: what it holds now or the most such a value can be, found by going round the
+// statements until nothing changes. A text written any other way is kUnbounded; so is every
+// text where some statement may write texts unseen here (objects, lists, records, elements).
+class TGivenTextBounds {
+ public:
+  explicit TGivenTextBounds(const std::vector<TResolvedAssignment*>& all) {
+    for (const TResolvedAssignment* w : all) {
+      switch (w->form) {
+        case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 9: case 10: case 11: case 12: case 14:
+        case kFormTextGrows: case kFormTextEdit: case kFormCharCall: case kFormCharCase: case kFormTextCall:
+          break;
+        default:
+          return;  // none bounded
+      }
+      if (w->text && !Find(w->text)) texts_.push_back({w->text, w->text->size()});
+    }
+    for (const TResolvedAssignment* w : all) {
+      if (!w->text) continue;
+      const bool copies = w->form == 12 || w->form == 14 || (w->form == 2 && (w->longest != SIZE_MAX || CopiedText(*w))) ||
+                          (w->form == kFormTextEdit && w->edit != kEditInsert);
+      if (!copies) Find(w->text)->most = SIZE_MAX;
+    }
+    for (size_t round = 0; round <= texts_.size() + 1; ++round) {
+      bool changed = false;
+      for (const TResolvedAssignment* w : all) {
+        if (!w->text) continue;
+        TText* t = Find(w->text);
+        if (t->most == SIZE_MAX) continue;
+        const size_t n = Given(*w);
+        if (n > t->most) {
+          t->most = n;
+          changed = true;
+        }
+      }
+      if (!changed) {
+        valid_ = true;
+        return;
+      }
+    }
+  }
+  // The longest `t` is while the passes run (as now, where nothing writes it); kUnbounded where
+  // nothing bounds it.
+  size_t Most(const std::string* t) const {
+    if (!valid_) return SIZE_MAX;
+    const TText* f = const_cast<TGivenTextBounds*>(this)->Find(t);
+    return f ? f->most : t->size();
+  }
+
+ private:
+  struct TText {
+    const std::string* t;
+    size_t most;
+  };
+  TText* Find(const std::string* t) {
+    for (TText& x : texts_)
+      if (x.t == t) return &x;
+    return nullptr;
+  }
+  size_t Known(const std::string* t) {
+    const TText* f = Find(t);
+    return f ? f->most : t->size();
+  }
+  // The longest value `w` gives its text, with the texts it reads at their most so far.
+  size_t Given(const TResolvedAssignment& w) {
+    switch (w.form) {
+      case 12: return w.literal.size();
+      case 2: return w.longest != SIZE_MAX ? w.longest : Known(CopiedText(w));
+      case 14: {
+        uint64_t n = w.longest;
+        for (const int16_t at : w.parts) {
+          const TNumNode& p = w.nodes[static_cast<size_t>(at)];
+          if (p.code == kLoadS) n = Saturated(n, p.direct ? Known(&p.direct->Str) : SIZE_MAX);
+        }
+        return static_cast<size_t>(std::min<uint64_t>(n, SIZE_MAX));
+      }
+      default: return 0;  // Delete and StrSet make no text longer
+    }
+  }
+  std::vector<TText> texts_;
+  bool valid_ = false;
+};
+
 bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignment* cond,
                          const std::vector<TResolvedAssignment*>& all, bool textElements, size_t limit) {
   bool fits = true;
@@ -8009,6 +8136,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     move(kept.scriptCalls, scriptCalls);
     move(kept.wrappedCalls, wrappedCalls);
     move(kept.callLevels, callLevels);
+    move(kept.pureCalls, pureCalls);
   };
   if (reuse) {
     keptOutcome([](const auto& k, auto& v) { v = k; });
@@ -8218,7 +8346,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (DescribeScriptCall(site, form) <= 0 || !form.proc || form.args.size() > 15) return nullptr;
     for (const uint8_t ref : form.argRef)
       if (ref) return nullptr;
-    return PureFunctionForPasses(form.proc, form.args.size());
+    if (const void* fn = PureFunctionForPasses(form.proc, form.args.size())) return fn;
+    return std::find(plan.nativeSites.begin(), plan.nativeSites.end(), site) != plan.nativeSites.end()
+               ? BoundedPureFunctionForPasses(form.proc, form.args.size())
+               : nullptr;
   };
   // A call site the description above does not take at all, of a script function of texts
   // RunTextInPass takes (its arguments' shapes in `form`): that function's handle, `result` the
@@ -8227,6 +8358,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // names found as RunTextMember finds them (no with list).
   // Set while a function whose body loops is tried as a function of texts first.
   bool loopingTextCall = false;
+  // Set while the parts of texts put together are resolved: a script function's text among them
+  // is taken only as a function of texts (nothing else resolves a part), even where its call
+  // could be described as the passes describe a statement's call.
+  bool partTextCall = false;
   const auto textFunction = [&](const void* site, TIfList* lcl, TTextCallForm& form, char& result) -> const void* {
     bool isMember = false;
     const void* method = TextMemberForPasses(site, lcl, form, result, isMember);
@@ -8236,7 +8371,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // texts run natively reads them as values all the same (DescribeConstTextArgument).
     const int describedAsScript = DescribeScriptCall(site, described);
     if (!DescribeTextCall(site, form)) return nullptr;
-    if (describedAsScript >= 0 && !ConstTextArguments(form) && !loopingTextCall) return nullptr;
+    if (describedAsScript >= 0 && !ConstTextArguments(form) && !loopingTextCall && !partTextCall) return nullptr;
     return TextFunctionForPasses(form.proc, form.args.size(), form.kinds.data(), result);
   };
   // Whether node `k` of `p` is a value argument of one of its direct calls: a script function's
@@ -8697,7 +8832,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
                                 call.form.result->VType->Kind != CSV_String))
         return -1;
       if (call.form.result->VType->Kind == CSV_String) wrappedCalls = true;
-      if (const int got = resolveScript(call, p.sites[k], lcl); got <= 0) return got;
+      if (const int got = resolveScript(call, p.sites[k], lcl); got <= 0) {
+        // Made natively from the next entry on, where the general path makes it so.
+        if (plan.nativeSites.size() < 64 && call.form.proc &&
+            BoundedPureFunctionForPasses(call.form.proc, call.form.args.size()) &&
+            std::find(plan.nativeSites.begin(), plan.nativeSites.end(), p.sites[k]) == plan.nativeSites.end())
+          plan.nativeSites.push_back(p.sites[k]);
+        return got;
+      }
       r.scriptPtrs[k] = &call;
     }
     FindQuick(r);
@@ -9007,12 +9149,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (!target) return -1;
     // Script functions' texts among the parts only of functions of texts the passes call
     // natively (nothing else is resolved for them).
+    bool sitesTaken = true;
+    partTextCall = true;
     for (const void* site : p.sites) {
       TTextCallForm textForm;
       char result = 0;
-      if (!textFunction(site, lcl, textForm, result) || result != 'S') return -1;
+      if (!textFunction(site, lcl, textForm, result) || result != 'S') {
+        sitesTaken = false;
+        break;
+      }
     }
-    if (const int got = resolve(p, lcl, target, r); got <= 0) return got;
+    const int gotParts = sitesTaken ? resolve(p, lcl, target, r) : -1;
+    partTextCall = false;
+    if (gotParts <= 0) return gotParts;
     if (!r.scriptPtrs.empty()) return -1;
     // Such a call among the parts: what the text becomes has no bound known before, and the
     // statement runs checked (kFormTextOfElements), measured before it writes anything.
@@ -9311,6 +9460,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // A branch the passes cannot take: left to the tokens, with what resolving it added undone.
       // In a called body's own list, a branch may end the call by exit.
       const bool mayExit = inBody && atBodyLevel;
+      // Whether a branch was left to the tokens only for now (a statement of it not yet
+      // compiled, as one the tokens have not reached is not), none of them for good.
+      bool branchesLater = false, branchesNever = false;
       const auto branch = [&](int32_t at, int32_t endAt, std::vector<TResolvedAssignment>& part, uint32_t& nested,
                               bool& stops, bool* continues, bool* exits, bool* breaks) -> int {
         const size_t allBefore = all.size();
@@ -9319,6 +9471,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         const uint16_t nestingBefore = elementNesting;
         const int got = resolveBranch(at, endAt, lcl, part, nested, continues, exits, breaks);
         if (got > 0 || !mayStop) return got;
+        (got == 0 ? branchesLater : branchesNever) = true;
         all.resize(allBefore);
         hooksAtMost = atMostBefore;
         elements = elementsBefore;
@@ -9375,7 +9528,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       r.hookCount = &hookCount;
       hooksAtMost += std::max(r.hooksThen, r.hooksElse);
       r.form = r.thenStops || r.elseStops || r.thenContinues || r.elseContinues || r.thenBreaks || r.elseBreaks ? 9 : 7;
-      if (conditionCalls && (r.thenStops || r.elseStops || r.mayFail)) return -1;
+      // A condition calling the script's functions with a branch the passes cannot take yet:
+      // tried again later, when the tokens have run that branch.
+      if (conditionCalls && (r.thenStops || r.elseStops || r.mayFail)) return branchesLater && !branchesNever && !r.mayFail ? 0 : -1;
       // A nested if statement that may fail runs checked as the last checked statement of its
       // branch, with no room of its own to undo what its branches wrote: at most one statement
       // of each of its branches may fail (the first, so nothing before it needs undoing), or
@@ -9413,6 +9568,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           if (!e.passNumeric) e.passNumeric = BuildConcat(na, lcl, Variables);
           // A record variable given a whole record.
           if (!e.passNumeric) e.passNumeric = BuildRecordCopy(na, lcl, Variables);
+          // A STRING variable given another's text.
+          if (!e.passNumeric) e.passNumeric = BuildTextCopy(na, lcl, Variables);
         } else if (TNumericAssignment ea; CompiledAssignmentNumeric(e.assignment, ea)) {
           // An element of an array of strings given a literal or grown by one.
           std::string literal;
@@ -9924,7 +10081,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!cond->scriptPtrs.empty() && condEnd < 0) return -1;
     }
   }
-  if (!reuse && !pureCalls) {
+  if (!reuse) {
     // Kept for the next entry, with the calls of the script's own routines to describe again
     // then (the frames their sites keep are made fresh after the passes).
     keptOutcome([](auto& k, const auto& v) { k = v; });
@@ -9960,9 +10117,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // What one run of `r` adds to its text at most; `bounded` false when nothing bounds it (a
     // function's result given a call's value that its arguments decide).
     bool bounded = true;
+    // Texts given only values no longer than other texts (a word cut by Copy, a line given a
+    // word): read as parts of others, each counts at its most.
+    const TGivenTextBounds given(all);
     // The longest a text another grows by can be: what it holds, or a literal the passes give it
     // (no other statement of theirs writes it: checked below).
     const auto addedMostOf = [&](const std::string* added) -> size_t {
+      if (const size_t k = given.Most(added); k != kUnbounded) return k;
       size_t n = added->size();
       for (const TResolvedAssignment* w : all)
         if (w->text == added && w->form == 12) n = std::max(n, w->literal.size());
@@ -10084,11 +10245,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         for (const int16_t at : r->parts) {
           // Its other variables no statement of the passes changes but by a literal.
           const TNumNode& p = r->nodes[static_cast<size_t>(at)];
-          if (p.code != kLoadS || &p.direct->Str == r->text) continue;
+          if (p.code != kLoadS || &p.direct->Str == r->text || given.Most(&p.direct->Str) != kUnbounded) continue;
           for (const TResolvedAssignment* w : all)
             if (w->text == &p.direct->Str && w->form != 12) return -1;
         }
-      if (r->form == 4)
+      if (r->form == 4 && given.Most(r->added) == kUnbounded)
         for (const TResolvedAssignment* w : all)
           if (w->text == r->added && w->form != 12) return -1;  // a text the passes also change
       if (r->form == kFormTextEdit && r->edit == kEditInsert) {
@@ -10104,7 +10265,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         // stays within it, and what grows it next starts from that.
         for (const int16_t at : r->parts) {
           const TNumNode& p = r->nodes[static_cast<size_t>(at)];
-          if (p.code != kLoadS) continue;
+          if (p.code != kLoadS || given.Most(&p.direct->Str) != kUnbounded) continue;
           for (const TResolvedAssignment* w : all)
             if (w->text == &p.direct->Str && w->form != 12) return -1;
         }
@@ -10126,6 +10287,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
                                         w->form == kFormTextGrows ||
                                         (w->form == kFormTextEdit && w->edit == kEditInsert));
         });
+        if (grown && r->form == 2 && r->longest == kUnbounded && CopiedText(*r) &&
+            given.Most(CopiedText(*r)) != kUnbounded) {
+          // A part of a text no longer than that text can be.
+          longest = std::max(longest, given.Most(CopiedText(*r)));
+          continue;
+        }
         if (grown) {
           if (r->form == 6 || r->form == kFormTextCall || r->longest == kUnbounded) return -1;
           longest = std::max(longest, r->longest);

@@ -969,6 +969,10 @@ class TIfPasScript {
   // the countdown as they are made and are added to pureTurns_ (a failed call's too: the pass
   // gives them back with the statement's).
   const void* PureFunctionForPasses(TProcedure* proc, size_t n);
+  // The same for any function of numbers the general path runs natively (RunPureCall), whose
+  // calls are bounded: for a call the passes could not resolve into their own statements (the
+  // general path, running it natively, may never compile some of them).
+  const void* BoundedPureFunctionForPasses(TProcedure* proc, size_t n);
   uint64_t pureTurns_ = 0;
   // The pure form of `proc` (a TPureFn), read at its first look-up while the tables stand; nil
   // where it has none (-3 in `refused` then) or none can be read now.

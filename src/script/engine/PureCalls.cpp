@@ -1746,6 +1746,17 @@ const void* TIfPasScript::PureFunctionForPasses(TProcedure* proc, size_t n) {
   return fn;
 }
 
+const void* TIfPasScript::BoundedPureFunctionForPasses(TProcedure* proc, size_t n) {
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kMaxParams) return nullptr;
+  int refused = -1;
+  const auto* fn = static_cast<const TPureFn*>(FindPureFunction(proc, refused));
+  // As RunPureCall takes it.
+  if (!fn || fn->params != n || (!fn->calls && !fn->own)) return nullptr;
+  for (size_t k = 0; k < n; ++k)
+    if (fn->types[k] != 'I') return nullptr;
+  return fn;
+}
+
 int32_t TIfPasScript::RunPureInPass(const void* handle, const int32_t* args, int32_t level, bool& fail) {
   const TPureFn& f = *static_cast<const TPureFn*>(handle);
   // The frames the general path would have entered down to the call site, which the pass has
