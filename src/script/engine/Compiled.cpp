@@ -2847,8 +2847,9 @@ int TIfPasScript::RunKeptRealSite(TCOperand& o, TIfList* locals, TIfVariant* slo
       if (lv->VType->Kind != CSV_SInt32) return -1;
       ints[a] = lv->V.ts32;
     } else {
-      if (lv->VType->Kind != CSV_Real && lv->VType->Kind != CSV_Double && lv->VType->Kind != CSV_Extended) return -1;
-      reals[a] = GetReal(lv);
+      const uint16_t vk = lv->VType->Kind;
+      if (vk != CSV_Real && vk != CSV_Double && vk != CSV_Extended) return -1;
+      reals[a] = vk == CSV_Extended ? lv->V.textended : static_cast<long double>(lv->V.tdouble);
     }
   }
   TRSiteValue stack[kMostKeptStack + 1];
@@ -2908,8 +2909,10 @@ int TIfPasScript::RunKeptRealSite(TCOperand& o, TIfList* locals, TIfVariant* slo
   if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
   for (size_t a = 0; a < n && sh.varMask != 0; ++a) {
     if (!vars[a]) continue;
+    // Of the kinds checked above, written as SetReal writes them.
     if (sh.types[a] == 'I') vars[a]->V.ts32 = ints[a];
-    else SetReal(vars[a], reals[a]);
+    else if (vars[a]->VType->Kind == CSV_Extended) vars[a]->V.textended = reals[a];
+    else vars[a]->V.tdouble = static_cast<double>(reals[a]);
   }
   const uint16_t rk = o.resultType->Kind;
   slot->VType = o.resultType;
