@@ -198,11 +198,11 @@ struct TIfPasScript::TCOperand {
   TTypeRec* resultType = nullptr;
   bool keepsResult = false;  // a script function whose frame keeps its result value
   bool pureNever = false;    // RunPureCall does not take its function (-3): not asked again
+  bool textNever = false;    // nor RunTextPureCall
   // RunRealPureSite's program of the arguments (RunKeptRealSite), and how often one was made
   // for the site: a site whose variables change their types again and again makes no more.
   std::unique_ptr<TRealSiteKept, TRealSiteKeptFree> realKept;
   uint8_t realKeptMade = 0;
-  bool textNever = false;    // nor RunTextPureCall
   // A library function that reads only its arguments (DirectFunctionOf), called with pure
   // arguments: run on them where they lie, its result written into the operand's slot.
   TDirectFunction direct = nullptr;
