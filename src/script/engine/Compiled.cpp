@@ -200,6 +200,10 @@ struct TIfPasScript::TCOperand {
   bool pureNever = false;    // RunPureCall does not take its function (-3): not asked again
   bool textNever = false;    // nor RunTextPureCall
   bool globalNever = false;  // nor RunGlobalRoutine
+  // RunRealPureSite's program of the arguments (RunKeptRealSite), and how often one was made
+  // for the site: a site whose variables change their types again and again makes no more.
+  std::unique_ptr<TRealSiteKept, TRealSiteKeptFree> realKept;
+  uint8_t realKeptMade = 0;
   // A library function that reads only its arguments (DirectFunctionOf), called with pure
   // arguments: run on them where they lie, its result written into the operand's slot.
   TDirectFunction direct = nullptr;
@@ -2501,6 +2505,7 @@ int TIfPasScript::RunRealPureSite(TCOperand& o, TIfList* locals, TIfVariant* slo
     r.cap = RunLineQuiet.load(std::memory_order_relaxed);
     if (r.cap == 0) return -1;
   }
+  if (const int kept = RunKeptRealSite(o, locals, slot, fn, sh, r); kept != 0) return kept;
   int32_t ints[16];
   long double reals[16];
   TIfVariant* vars[16] = {};
@@ -2549,6 +2554,386 @@ int TIfPasScript::RunRealPureSite(TCOperand& o, TIfList* locals, TIfVariant* slo
     if (sh.types[k] == 'I') vars[k]->V.ts32 = ints[k];
     else SetReal(vars[k], reals[k]);
   }
+  slot->VType = o.resultType;
+  switch (rk) {
+    case CSV_Extended: slot->V.textended = ox; break;
+    case CSV_SInt32: slot->V.ts32 = oi; break;
+    case CSV_Bool: slot->V.tbool = static_cast<uint8_t>(oi != 0 ? 1 : 0); break;
+    default: slot->V.tdouble = static_cast<double>(ox); break;
+  }
+  Parser.SetCurrentIndex(o.endIdx);
+  return 1;
+}
+
+// A call site of RunRealPureSite with its argument expressions read once. RealSiteValue reads
+// each argument's compiled expression at every call: its operands' kinds, the variables' tables
+// and types, the functions its calls name, whether a bracket divides. None of that changes while
+// the functions read for these runs stay those found (RealPureGeneration) and each variable the
+// arguments read keeps its letter, so the program below holds what RealSiteValue would do, step
+// by step in its order, each operation by SiteOperate as there; only the values are new.
+struct TIfPasScript::TRealSiteKept {
+  enum TCode : uint8_t {
+    kPush,     // value
+    kVar,      // the variable `n`'s value, read as the call starts
+    kOperate,  // the two values on top by SiteOperate (op)
+    kNeg,      // a sign change of the value on top
+    kDivides,  // a bracket that divides: its value an EXTENDED
+    kLib,      // lib of the value on top, an EXTENDED
+    kCall,     // the call `n` of calls, on its arguments on top
+    kArg,      // the value on top into the site's argument `n`
+  };
+  struct TStep {
+    TCode code = kPush;
+    TPerformType op = PtPlus;
+    uint32_t n = 0;
+    TRealToReal lib = nullptr;
+    TRSiteValue value{};
+  };
+  struct TCall {
+    const void* fn = nullptr;
+    TRealFnShape sh;
+  };
+  struct TVar {
+    bool local = false;
+    uint32_t slot = 0;
+    char letter = 0;
+  };
+  const void* root = nullptr;
+  uint64_t generation = 0;
+  std::vector<TVar> vars;
+  std::vector<TStep> steps;
+  std::vector<TCall> calls;
+  // The most values on the stack, and the levels its deepest call needs beyond Depth (as
+  // RealSiteValue checks each call: its level, its function's levels and a margin).
+  uint32_t height = 0;
+  int64_t need = 0;
+};
+
+void TIfPasScript::TRealSiteKeptFree::operator()(TRealSiteKept* k) const { delete k; }
+
+namespace {
+
+// The letter SiteOperate gives `l op r` of values of the letters l and r; 0 where it refuses.
+char SiteOperateLetter(char l, char r, TPerformType op) {
+  switch (op) {
+    case PtPlus:
+    case ptMinus:
+    case PtMul:
+      if (l == 'I' && r == 'I') return 'I';
+      return SiteNumber(l) && SiteNumber(r) ? (l == 'I' ? 'X' : l) : 0;
+    case ptDiv: return SiteNumber(l) && SiteNumber(r) ? (l == 'I' ? 'X' : l) : 0;
+    case PtIntDiv:
+    case PtIntMod: return l == 'I' && r == 'I' ? 'I' : 0;
+    case PtAnd:
+    case ptOr: return l == 'B' && r == 'B' ? 'B' : 0;
+    default:
+      if (!IsComparison(op)) return 0;
+      return (l == 'I' && r == 'I') || (SiteNumber(l) && SiteNumber(r)) || (l == 'B' && r == 'B') ? 'B' : 0;
+  }
+}
+
+// The letter a variable's value has for these runs (as RealSiteValue reads it); 0 none.
+inline char SiteVarLetter(const TIfVariant* lv) {
+  if (!lv || !lv->VType) return 0;
+  switch (lv->VType->Kind) {
+    case CSV_SInt32: return 'I';
+    case CSV_Bool: return 'B';
+    case CSV_Real:
+    case CSV_Double: return 'D';
+    case CSV_Extended: return 'X';
+    default: return 0;
+  }
+}
+
+constexpr uint32_t kMostKeptStack = 64;
+constexpr size_t kMostKeptVars = 32;
+
+}  // namespace
+
+bool TIfPasScript::KeepRealSiteExpr(const TCExpr* e, TIfList* locals, char lit, uint32_t level, TRealSiteKept& k,
+                                    char& type) {
+  // As RealSiteValue reads `e`, each step it takes written down instead of taken.
+  using K = TRealSiteKept;
+  if (!e || e->postfix.empty() || e->operands.size() > kMaxOperands || level > 32) return false;
+  char letters[kMaxOperands + 1];
+  uint32_t top = 0;
+  const auto push = [&](char t) { letters[top++] = t; };
+  const auto emit = [&](K::TCode code) -> K::TStep& {
+    k.steps.emplace_back();
+    k.steps.back().code = code;
+    return k.steps.back();
+  };
+  for (const int8_t step : e->postfix) {
+    if (step < 0) {
+      if (top < 2) return false;
+      const TPerformType op = e->ops[static_cast<size_t>(-1 - step)];
+      const char t = SiteOperateLetter(letters[top - 2], letters[top - 1], op);
+      if (!t) return false;
+      emit(K::kOperate).op = op;
+      --top;
+      letters[top - 1] = t;
+      continue;
+    }
+    if (top > kMaxOperands) return false;
+    const TCOperand& o = e->operands[static_cast<size_t>(step)];
+    char t = 0;
+    switch (o.kind) {
+      case TCOperand::kInt: {
+        K::TStep& s = emit(K::kPush);
+        s.value.t = t = 'I';
+        s.value.i = o.ival;
+        s.value.x = 0;
+        break;
+      }
+      case TCOperand::kReal: {
+        K::TStep& s = emit(K::kPush);
+        s.value.t = t = lit;
+        s.value.i = 0;
+        s.value.x = SiteRounded(lit, o.rval);
+        break;
+      }
+      case TCOperand::kLocal:
+      case TCOperand::kGlobal: {
+        const bool local = o.kind == TCOperand::kLocal;
+        if (local && !locals) return false;
+        t = SiteVarLetter(GetVarLink(VM_Get(local ? locals : Variables, o.slot)));
+        if (!t) return false;
+        uint32_t at = 0;
+        while (at < k.vars.size() && (k.vars[at].local != local || k.vars[at].slot != o.slot)) ++at;
+        if (at == k.vars.size()) {
+          if (k.vars.size() >= kMostKeptVars) return false;
+          k.vars.push_back({local, o.slot, t});
+        }
+        emit(K::kVar).n = at;
+        break;
+      }
+      case TCOperand::kParen: {
+        if (!KeepRealSiteExpr(o.sub, locals, 'X', level + 1, k, t)) return false;
+        if (std::find(o.sub->ops.begin(), o.sub->ops.end(), ptDiv) != o.sub->ops.end()) {
+          if (!SiteNumber(t)) return false;
+          emit(K::kDivides);
+          t = 'X';
+        }
+        break;
+      }
+      case TCOperand::kCall: {
+        TProcedure* p = o.proc;
+        if (!p || o.args.size() > 15) return false;
+        if (p->Mode == 1) {
+          const TDirectFunction d = DirectFunctionOf(p);
+          long double c = 0;
+          if (!d) return false;
+          if (DirectConstantOf(d, c)) {
+            if (!o.args.empty()) return false;
+            K::TStep& s = emit(K::kPush);
+            s.value.t = t = 'X';
+            s.value.i = 0;
+            s.value.x = c;
+            break;
+          }
+          const TRealToReal f = DirectRealToRealOf(d);
+          if (!f || o.args.size() != 1 || o.argByRef[0]) return false;
+          char a = 0;
+          if (!KeepRealSiteExpr(o.args[0], locals, 'X', level + 1, k, a) || !SiteNumber(a)) return false;
+          emit(K::kLib).lib = f;
+          t = 'X';
+          break;
+        }
+        if (p->Mode != 0 || !o.paren) return false;
+        K::TCall call;
+        call.fn = RealPureFunction(p, &call.sh);
+        if (!call.fn || call.sh.varMask != 0 || call.sh.params != o.args.size()) return false;
+        k.need = std::max(k.need, static_cast<int64_t>(level) + call.sh.deep + 8);
+        for (size_t a = 0; a < o.args.size(); ++a) {
+          const char pt = call.sh.types[a];
+          char at = 0;
+          if (o.argByRef[a] || !KeepRealSiteExpr(o.args[a], locals, pt == 'I' ? 'X' : pt, level + 2, k, at))
+            return false;
+          if (pt == 'I' ? at != 'I' : !SiteNumber(at)) return false;
+        }
+        emit(K::kCall).n = static_cast<uint32_t>(k.calls.size());
+        k.calls.push_back(call);
+        t = call.sh.result;
+        break;
+      }
+      default: return false;
+    }
+    for (uint8_t j = 0; j < o.nPrefix; ++j) {
+      if (o.prefix[j] == CSTI_Plus) {
+        if (!SiteNumber(t)) return false;
+      } else if (o.prefix[j] == CSTI_Minus) {
+        if (!SiteNumber(t)) return false;
+        emit(K::kNeg);
+      } else {
+        return false;
+      }
+    }
+    push(t);
+  }
+  if (top != 1) return false;
+  type = letters[0];
+  return true;
+}
+
+int TIfPasScript::RunKeptRealSite(TCOperand& o, TIfList* locals, TIfVariant* slot, const void* fn,
+                                  const TRealFnShape& sh, TRRun& r) {
+  using K = TRealSiteKept;
+  const size_t n = o.args.size();
+  K* k = o.realKept.get();
+  if (k && (k->root != fn || k->generation != RealPureGeneration())) {
+    o.realKept.reset();
+    k = nullptr;
+  }
+  if (!k) {
+    // Made at most a few times for a site (its variables' types changing between calls).
+    if (o.realKeptMade >= 8) return 0;
+    ++o.realKeptMade;
+    const uint64_t generation = RealPureGeneration();
+    auto made = std::unique_ptr<K, TRealSiteKeptFree>(new K());
+    made->root = fn;
+    made->generation = generation;
+    for (size_t a = 0; a < n; ++a) {
+      if ((sh.varMask >> a) & 1u) continue;
+      const char pt = sh.types[a];
+      char at = 0;
+      if (o.argByRef[a] || !KeepRealSiteExpr(o.args[a], locals, pt == 'I' ? 'X' : pt, 1, *made, at)) return 0;
+      if (pt == 'I' ? at != 'I' : !SiteNumber(at)) return 0;
+      made->steps.emplace_back();
+      made->steps.back().code = K::kArg;
+      made->steps.back().n = static_cast<uint32_t>(a);
+    }
+    // Finding the calls' functions let none go (else what was found may be gone).
+    if (RealPureGeneration() != generation) return 0;
+    // The values the program stacks at most.
+    int64_t depth = 0;
+    for (const K::TStep& s : made->steps) {
+      if (s.code == K::kPush || s.code == K::kVar) ++depth;
+      else if (s.code == K::kOperate || s.code == K::kArg) --depth;
+      else if (s.code == K::kCall) depth += 1 - static_cast<int64_t>(made->calls[s.n].sh.params);
+      if (depth < 0 || depth > kMostKeptStack) return 0;
+      made->height = std::max(made->height, static_cast<uint32_t>(depth));
+    }
+    if (depth != 0) return 0;
+    o.realKept = std::move(made);
+    k = o.realKept.get();
+  }
+  // The variables read as the call starts: nothing before the call's end changes them (the
+  // functions run change their own frames alone, the var parameters are written at the end).
+  TRSiteValue vals[kMostKeptVars];
+  for (size_t j = 0; j < k->vars.size(); ++j) {
+    const K::TVar& v = k->vars[j];
+    if (v.local && !locals) return -1;
+    TIfVariant* lv = GetVarLink(VM_Get(v.local ? locals : Variables, v.slot));
+    if (!lv || !lv->VType) return -1;
+    const char t = SiteVarLetter(lv);
+    if (t != v.letter) {
+      // A type other than the program was made for: read again from the next call on.
+      o.realKept.reset();
+      return 0;
+    }
+    TRSiteValue& val = vals[j];
+    val.t = t;
+    switch (t) {
+      case 'I': val.i = lv->V.ts32; break;
+      case 'B': val.i = lv->V.tbool ? 1 : 0; break;
+      case 'D': val.x = lv->V.tdouble; break;
+      default: val.x = lv->V.textended; break;
+    }
+  }
+  // Near the nesting limit a nested call is left to the general path, as RealSiteValue leaves it.
+  if (static_cast<int64_t>(Depth) + k->need > MaxDepth) return -1;
+  int32_t ints[16];
+  long double reals[16];
+  TIfVariant* vars[16];
+  for (size_t a = 0; a < n && sh.varMask != 0; ++a) {
+    vars[a] = nullptr;
+    if (!((sh.varMask >> a) & 1u)) continue;
+    // A var parameter, checked as RunRealPureSite checks it.
+    const char pt = sh.types[a];
+    const TCExpr* ae = o.args[a];
+    if (o.argByRef[a] != 1 || !ae || ae->operands.size() != 1 || ae->operands[0].nPrefix != 0) return -1;
+    const TCOperand& ao = ae->operands[0];
+    if ((ao.kind != TCOperand::kLocal && ao.kind != TCOperand::kGlobal) || ao.endIdx != ao.startIdx + 1 ||
+        (ao.kind == TCOperand::kLocal && !locals))
+      return -1;
+    TIfVariant* var = VM_Get(ao.kind == TCOperand::kLocal ? locals : Variables, ao.slot);
+    TIfVariant* lv = GetVarLink(var);
+    if (!var || !lv || (var->Flags & 1) || (lv->Flags & 1) || !VarArgumentFits(lv, o.argTypes[a])) return -1;
+    for (size_t j = 0; j < a; ++j)
+      if (vars[j] == lv) return -1;
+    vars[a] = lv;
+    if (pt == 'I') {
+      if (lv->VType->Kind != CSV_SInt32) return -1;
+      ints[a] = lv->V.ts32;
+    } else {
+      const uint16_t vk = lv->VType->Kind;
+      if (vk != CSV_Real && vk != CSV_Double && vk != CSV_Extended) return -1;
+      reals[a] = vk == CSV_Extended ? lv->V.textended : static_cast<long double>(lv->V.tdouble);
+    }
+  }
+  TRSiteValue stack[kMostKeptStack + 1];
+  uint32_t top = 0;
+  for (const K::TStep& s : k->steps) {
+    switch (s.code) {
+      case K::kPush: stack[top++] = s.value; break;
+      case K::kVar: stack[top++] = vals[s.n]; break;
+      case K::kOperate:
+        --top;
+        if (!SiteOperate(stack[top - 1], stack[top], s.op, r)) return -1;
+        break;
+      case K::kNeg: {
+        TRSiteValue& v = stack[top - 1];
+        if (v.t == 'I') v.i = static_cast<int32_t>(0u - static_cast<uint32_t>(v.i));
+        else v.x = -v.x;
+        break;
+      }
+      case K::kDivides: {
+        TRSiteValue& v = stack[top - 1];
+        if (v.t == 'I') v.x = v.i;
+        v.t = 'X';
+        break;
+      }
+      case K::kLib: {
+        TRSiteValue& v = stack[top - 1];
+        v.x = s.lib(SiteReal(v));
+        v.t = 'X';
+        break;
+      }
+      case K::kCall: {
+        const K::TCall& c = k->calls[s.n];
+        int32_t ci[16];
+        long double cx[16];
+        top -= c.sh.params;
+        for (uint32_t a = 0; a < c.sh.params; ++a) {
+          const TRSiteValue& v = stack[top + a];
+          if (c.sh.types[a] == 'I') ci[a] = v.i;
+          else cx[a] = SiteRounded(c.sh.types[a], SiteReal(v));
+        }
+        TRSiteValue& v = stack[top++];
+        if (!RunRealPureFunction(c.fn, ci, cx, r, v.i, v.x)) return -1;
+        v.t = c.sh.result;
+        break;
+      }
+      case K::kArg: {
+        const TRSiteValue& v = stack[--top];
+        if (sh.types[s.n] == 'I') ints[s.n] = v.i;
+        else reals[s.n] = SiteRounded(sh.types[s.n], SiteReal(v));
+        break;
+      }
+    }
+  }
+  int32_t oi = 0;
+  long double ox = 0;
+  if (!RunRealPureFunction(fn, ints, reals, r, oi, ox)) return -1;
+  if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
+  for (size_t a = 0; a < n && sh.varMask != 0; ++a) {
+    if (!vars[a]) continue;
+    // Of the kinds checked above, written as SetReal writes them.
+    if (sh.types[a] == 'I') vars[a]->V.ts32 = ints[a];
+    else if (vars[a]->VType->Kind == CSV_Extended) vars[a]->V.textended = reals[a];
+    else vars[a]->V.tdouble = static_cast<double>(reals[a]);
+  }
+  const uint16_t rk = o.resultType->Kind;
   slot->VType = o.resultType;
   switch (rk) {
     case CSV_Extended: slot->V.textended = ox; break;
@@ -2677,7 +3062,8 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
     // A function of real numbers with loops: worked out on native numbers where nothing can fail.
     long double args[16];
     char kinds[16];
-    bool plain = true;
+    // A site that kept a program of its arguments has some that are not plain.
+    bool plain = !o.realKept;
     for (size_t k = 0; k < n && plain; ++k) plain = RealPureArgument(o, k, locals, args[k], kinds[k]);
     long double value = 0;
     const int pure = plain ? RunRealPureCall(p, args, kinds, n, value) : -1;

@@ -900,6 +900,23 @@ class TIfPasScript {
   // expression or the run is given up (r.fail). `level`: the brackets and calls around it.
   bool RealSiteValue(const TCExpr* e, TIfList* locals, char lit, TRRun& r, uint32_t level, char& type, int32_t& i,
                      long double& x);
+  // Such a call site's argument expressions read once into a program kept with the site
+  // (Compiled.cpp): the variables it reads by their slots and letters, its literals typed, its
+  // calls' functions found, the levels it needs. Later calls only run it, while the functions
+  // read for these runs are those it was made with and each variable has its letter still.
+  struct TRealSiteKept;
+  struct TRealSiteKeptFree {
+    void operator()(TRealSiteKept* k) const;
+  };
+  // The call `o` run from its kept program (made first where there is none): 1 its value in
+  // `slot` as RunRealPureSite leaves it, -1 given up (nothing was done), 0 no program for it
+  // now (RunRealPureSite reads the arguments itself). `fn` and `sh` its function's, found now.
+  int RunKeptRealSite(TCOperand& o, TIfList* locals, TIfVariant* slot, const void* fn, const TRealFnShape& sh,
+                      TRRun& r);
+  bool KeepRealSiteExpr(const TCExpr* e, TIfList* locals, char lit, uint32_t level, TRealSiteKept& k, char& type);
+  // How often the functions read for these runs were let go (their tables changed): a kept
+  // site's functions are those read while this stays the same.
+  uint64_t RealPureGeneration() const;
   // The function `proc` read for these runs (PureReals.cpp), its shape in `shape` when given;
   // nil where it is not one. And a run of it on the parameters' values `ints` and `reals`
   // (each by its letter), which it leaves as the body left them: false where given up.

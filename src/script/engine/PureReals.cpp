@@ -910,6 +910,8 @@ struct TIfPasScript::TRealStore {
   std::vector<const TProcedure*> reading;
   // The functions found last by RealPureFunction, by their procedure's address.
   std::array<std::pair<const TProcedure*, const TRFn*>, 8> recent{};
+  // Counts the times `fns` was let go: what was found in it stands while this is unchanged.
+  uint64_t generation = 0;
 };
 
 void TIfPasScript::TRealStoreFree::operator()(TRealStore* s) const { delete s; }
@@ -1053,6 +1055,7 @@ const void* TIfPasScript::RealPureFunction(TProcedure* proc, TRealFnShape* shape
     st->lastProc = nullptr;
     st->lastFn = nullptr;
     st->recent.fill({});
+    ++st->generation;
   }
   auto& recent = st->recent[(reinterpret_cast<uintptr_t>(proc) >> 4) & 7u];
   const TRFn* fn = recent.first == proc ? recent.second : nullptr;
@@ -1082,6 +1085,8 @@ const void* TIfPasScript::RealPureFunction(TProcedure* proc, TRealFnShape* shape
   }
   return fn;
 }
+
+uint64_t TIfPasScript::RealPureGeneration() const { return realPure_ ? realPure_->generation : 0; }
 
 bool TIfPasScript::RunRealPureFunction(const void* handle, int32_t* ints, long double* reals, TRRun& r,
                                        int32_t& outI, long double& outX) {
