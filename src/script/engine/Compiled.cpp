@@ -46,8 +46,13 @@ bool ApplyPrefixes(const Operand& o, TIfVariant* v) {
   return ok;
 }
 // Beyond those, the tables a routine calling itself leaves as its levels return: kept too, so
-// that the next descent finds its frames made.
-constexpr size_t kMaxDeeperPooled = 60;
+// that the next descent finds its frames made. As many as the deepest nesting a run allows
+// (a routine's level takes more than one of MaxDepth's), so that a recursion as deep as it may
+// go makes its frames once rather than at every descent below a few dozen levels.
+constexpr size_t kMaxDeeperPooled = 508;
+// A kept frame's text keeps its storage for the next call up to this size; a longer one is
+// given back, so that the frames of a deep recursion hold no long texts between descents.
+constexpr size_t kKeptTextCapacity = 1024;
 
 struct TValueFree {
   void operator()(TIfVariant* v) const { DestroyCajVariant(v); }
@@ -63,7 +68,8 @@ bool ScalarKind(uint16_t k) { return k >= CSV_UByte && k <= CSV_Bool; }
 void ResetToFresh(TIfVariant* v) {
   v->Flags = 0;
   std::memset(&v->V, 0, sizeof v->V);
-  v->Str.clear();
+  if (v->Str.capacity() > kKeptTextCapacity) std::string().swap(v->Str);
+  else v->Str.clear();
   v->Link = v->Link2 = v->Link3 = nullptr;
   v->PropFlags = 0;
 }
@@ -82,7 +88,8 @@ void ResetLocalToFresh(TIfVariant* v) {
   }
   v->Flags = 0;
   std::memset(&v->V, 0, sizeof v->V);
-  v->Str.clear();
+  if (v->Str.capacity() > kKeptTextCapacity) std::string().swap(v->Str);
+  else v->Str.clear();
   ChangeType(v, v->VType);
 }
 
