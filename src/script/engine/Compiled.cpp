@@ -53,6 +53,9 @@ constexpr size_t kMaxDeeperPooled = 508;
 // A kept frame's text keeps its storage for the next call up to this size; a longer one is
 // given back, so that the frames of a deep recursion hold no long texts between descents.
 constexpr size_t kKeptTextCapacity = 1024;
+// The room below the nesting limit a LONGINT argument PureArgument takes is worked out in (its
+// brackets no more than 8 deep), well clear of where the general reading would take another way.
+constexpr int32_t kLongintArgumentLevels = 12;
 
 struct TValueFree {
   void operator()(TIfVariant* v) const { DestroyCajVariant(v); }
@@ -65,7 +68,7 @@ bool ScalarKind(uint16_t k) { return k >= CSV_UByte && k <= CSV_Bool; }
 
 // A kept value of a kind that owns nothing made as a new one of its type is: every byte of
 // its number zero, no text, no links.
-void ResetToFresh(TIfVariant* v) {
+[[gnu::always_inline]] inline void ResetToFresh(TIfVariant* v) {
   v->Flags = 0;
   std::memset(&v->V, 0, sizeof v->V);
   if (v->Str.capacity() > kKeptTextCapacity) std::string().swap(v->Str);
@@ -81,7 +84,7 @@ bool KeptLocalKind(uint16_t k) { return PlainKind(k) || k == CSV_Array || k == C
 // A kept variable of the routine made as its var section makes a new one: an array empty, a
 // record's fields fresh (the old elements given up as a retyped value gives them up, so that
 // a reference still held into them stays valid until it is released).
-void ResetLocalToFresh(TIfVariant* v) {
+[[gnu::always_inline]] inline void ResetLocalToFresh(TIfVariant* v) {
   if (!v->VType || (v->VType->Kind != CSV_Array && v->VType->Kind != CSV_Record)) {
     ResetToFresh(v);
     return;
@@ -170,7 +173,7 @@ struct TIfPasScript::TCOperand {
     }
     ~TPool() { Free(); }
     bool HasRoom() const { return count < kMaxPooled || deeper.size() < kMaxDeeperPooled; }
-    void Put(const TCallSlot& f) {
+    [[gnu::always_inline]] void Put(const TCallSlot& f) {
       if (count < kMaxPooled) slot[count++] = f;
       else deeper.push_back(f);
     }
@@ -2840,6 +2843,20 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
           v->V = lv->V;
           continue;
         }
+      }
+    }
+    if (v->VType && v->VType->Kind == CSV_SInt32 && Error.ErrorCode == 0 && Depth >= 1 && stackBase_ &&
+        Depth < MaxDepth - kLongintArgumentLevels) {
+      // A LONGINT value parameter's argument of LONGINT variables, literals and operations, as
+      // PureArgument works it out: EvalCompiled would read it the same, its levels for brackets
+      // far from the nesting and stack limits here, so it cannot fail on them; PureArgument
+      // refuses what could fail otherwise (a division by zero), which the general reading then
+      // reports.
+      char here;
+      int32_t value = 0;
+      if ((!stackLimit_ || &here >= stackLimit_ + 65536) && PureArgument(a, locals, value, 0)) {
+        v->V.ts32 = value;
+        continue;
       }
     }
     if (k + 1 == n && withResult && a->operands.size() == 1 && v->VType && v->VType->Kind == CSV_String &&
