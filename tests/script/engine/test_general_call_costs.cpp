@@ -161,6 +161,10 @@ const Case kLongintArguments[] = {
      "procedure P(a: Longint); begin tot := tot + a end;\n"
      "begin b := 200; w := -3; r := 2; P(b + 1); P(w * 2); P(b + w); P(Round(r) + 1); Writeln(IntToStr(tot)) end.",
      0},
+    {"var tot, k: Longint;\n"
+     "procedure Q(b: Byte; w: Integer; c: Cardinal); begin tot := tot + b * 1000 + w + c end;\n"
+     "begin for k := 1 to 3 do Q(k + 250, k * 1000 - 5, k * 7); Writeln(IntToStr(tot)) end.",
+     0},
     {"function F(n, m: Longint): Longint; var i: Longint;\n"
      "begin i := n; while i > 0 do i := i - 3; if n > 0 then Result := F(n - 1, (m + n) mod 7) + i + m else Result := m end;\n"
      "begin Writeln(IntToStr(F(12, 1) + F(((5)), -((2))))) end.",
