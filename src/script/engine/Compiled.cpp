@@ -53,9 +53,6 @@ constexpr size_t kMaxDeeperPooled = 508;
 // A kept frame's text keeps its storage for the next call up to this size; a longer one is
 // given back, so that the frames of a deep recursion hold no long texts between descents.
 constexpr size_t kKeptTextCapacity = 1024;
-// The room below the nesting limit a LONGINT argument PureArgument takes is worked out in (its
-// brackets no more than 8 deep), well clear of where the general reading would take another way.
-constexpr int32_t kLongintArgumentLevels = 12;
 
 struct TValueFree {
   void operator()(TIfVariant* v) const { DestroyCajVariant(v); }
@@ -2843,20 +2840,6 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
           v->V = lv->V;
           continue;
         }
-      }
-    }
-    if (v->VType && v->VType->Kind == CSV_SInt32 && Error.ErrorCode == 0 && Depth >= 1 && stackBase_ &&
-        Depth < MaxDepth - kLongintArgumentLevels) {
-      // A LONGINT value parameter's argument of LONGINT variables, literals and operations, as
-      // PureArgument works it out: EvalCompiled would read it the same, its levels for brackets
-      // far from the nesting and stack limits here, so it cannot fail on them; PureArgument
-      // refuses what could fail otherwise (a division by zero), which the general reading then
-      // reports.
-      char here;
-      int32_t value = 0;
-      if ((!stackLimit_ || &here >= stackLimit_ + 65536) && PureArgument(a, locals, value, 0)) {
-        v->V.ts32 = value;
-        continue;
       }
     }
     if (k + 1 == n && withResult && a->operands.size() == 1 && v->VType && v->VType->Kind == CSV_String &&

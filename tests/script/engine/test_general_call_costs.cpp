@@ -139,7 +139,7 @@ TEST(GeneralCallCostsDeepFrames, MatchTheTokenWalkAcrossDeepLimits) {
   scripttest::ExpectTheTokenWalksResultAcrossDeepLimits(DeepText(60, 3).c_str(), {});
 }
 
-// LONGINT value arguments worked out as operations on LONGINT variables and literals: brackets,
+// Value arguments of operations on LONGINT variables and literals read into a kept frame: brackets,
 // signs, div and mod, a division by zero (the call's error where the tokens raise it), values
 // that wrap, variables of other integer types and of REAL (left to the general reading), a
 // function's RESULT; at every small nesting limit too, where the reading meets the limit.
