@@ -141,7 +141,7 @@ TEST(GeneralCallCostsDeepFrames, MatchTheTokenWalkAcrossDeepLimits) {
 
 // Value arguments of operations on LONGINT variables and literals read into a kept frame: brackets,
 // signs, div and mod, a division by zero (the call's error where the tokens raise it), values
-// that wrap, variables of other integer types and of REAL (left to the general reading), a
+// that wrap, variables of other integer types and of REAL, parameters of other integer types, a
 // function's RESULT; at every small nesting limit too, where the reading meets the limit.
 const Case kLongintArguments[] = {
     {"var tot, k: Longint;\n"
