@@ -46,8 +46,13 @@ bool ApplyPrefixes(const Operand& o, TIfVariant* v) {
   return ok;
 }
 // Beyond those, the tables a routine calling itself leaves as its levels return: kept too, so
-// that the next descent finds its frames made.
-constexpr size_t kMaxDeeperPooled = 60;
+// that the next descent finds its frames made. As many as the deepest nesting a run allows
+// (a routine's level takes more than one of MaxDepth's), so that a recursion as deep as it may
+// go makes its frames once rather than at every descent below a few dozen levels.
+constexpr size_t kMaxDeeperPooled = 508;
+// A kept frame's text keeps its storage for the next call up to this size; a longer one is
+// given back, so that the frames of a deep recursion hold no long texts between descents.
+constexpr size_t kKeptTextCapacity = 1024;
 
 struct TValueFree {
   void operator()(TIfVariant* v) const { DestroyCajVariant(v); }
@@ -60,10 +65,11 @@ bool ScalarKind(uint16_t k) { return k >= CSV_UByte && k <= CSV_Bool; }
 
 // A kept value of a kind that owns nothing made as a new one of its type is: every byte of
 // its number zero, no text, no links.
-void ResetToFresh(TIfVariant* v) {
+[[gnu::always_inline]] inline void ResetToFresh(TIfVariant* v) {
   v->Flags = 0;
   std::memset(&v->V, 0, sizeof v->V);
-  v->Str.clear();
+  if (v->Str.capacity() > kKeptTextCapacity) std::string().swap(v->Str);
+  else v->Str.clear();
   v->Link = v->Link2 = v->Link3 = nullptr;
   v->PropFlags = 0;
 }
@@ -75,14 +81,15 @@ bool KeptLocalKind(uint16_t k) { return PlainKind(k) || k == CSV_Array || k == C
 // A kept variable of the routine made as its var section makes a new one: an array empty, a
 // record's fields fresh (the old elements given up as a retyped value gives them up, so that
 // a reference still held into them stays valid until it is released).
-void ResetLocalToFresh(TIfVariant* v) {
+[[gnu::always_inline]] inline void ResetLocalToFresh(TIfVariant* v) {
   if (!v->VType || (v->VType->Kind != CSV_Array && v->VType->Kind != CSV_Record)) {
     ResetToFresh(v);
     return;
   }
   v->Flags = 0;
   std::memset(&v->V, 0, sizeof v->V);
-  v->Str.clear();
+  if (v->Str.capacity() > kKeptTextCapacity) std::string().swap(v->Str);
+  else v->Str.clear();
   ChangeType(v, v->VType);
 }
 
@@ -163,7 +170,7 @@ struct TIfPasScript::TCOperand {
     }
     ~TPool() { Free(); }
     bool HasRoom() const { return count < kMaxPooled || deeper.size() < kMaxDeeperPooled; }
-    void Put(const TCallSlot& f) {
+    [[gnu::always_inline]] void Put(const TCallSlot& f) {
       if (count < kMaxPooled) slot[count++] = f;
       else deeper.push_back(f);
     }

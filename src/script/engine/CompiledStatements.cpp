@@ -255,6 +255,10 @@ struct TListedCond {
   TTablesStamp stamp;
   bool never = false;
   int32_t end = -1;
+  // The shape of the frame of `stamp` (TIfList::Shape; 0 for none): a routine calling itself
+  // runs its loops in a frame of its own at each level, whose names are those checked when the
+  // shape is the same.
+  uint32_t frameShape = 0;
 };
 
 struct TStmtEntry {
@@ -10572,8 +10576,17 @@ int TIfPasScript::ListedLoopCondition(void* condition, int32_t idx, TIfPasToken 
     if (Depth < 1 || Depth >= MaxDepth - 4 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 131072))
       return -1;
   }
-  const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
-  if (!c.program || !(c.stamp == now)) {
+  int stands = c.program ? StampStands(c.stamp, c.frameShape, Types, Variables, Procedures, locals) : 0;
+  if (stands == 2 && CompiledFormStands(idx, c.form)) {
+    // Another frame of the names the condition was checked against (a level of a recursion),
+    // its form still the one the program was made from.
+    c.stamp.locals = locals;
+    c.stamp.localsVersion = locals->Version();
+  } else if (stands == 2) {
+    stands = 0;
+  }
+  if (stands == 0) {
+    const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
     // The compiled condition, checked against the tables as they stand; its program made again
     // when the form is another one.
     const void* form = CompiledConditionAt(idx, locals, stopOn);
@@ -10597,6 +10610,7 @@ int TIfPasScript::ListedLoopCondition(void* condition, int32_t idx, TIfPasToken 
       c.end = CompiledConditionEnd(form);
     }
     c.stamp = now;
+    c.frameShape = locals ? locals->Shape() : 0;
   }
   const TNumProgram& p = *c.program;
   // The levels the tokens enter for brackets and elements' indices.
@@ -10658,7 +10672,14 @@ int TIfPasScript::RunListedLoopBody(int32_t body, TIfList* withList, TIfList* lo
     char here;
     if (d <= 1 || d >= MaxDepth - 3 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 131072)) return -1;
   }
-  if (!(b->stamp == StampOf(Types, Variables, Procedures, locals))) return -1;
+  // As PreparedBlockStands: a level of a recursion finds the list stamped by another frame of
+  // the same names, which holds for its own.
+  const int stands = StampStands(b->stamp, b->frameShape, Types, Variables, Procedures, locals);
+  if (stands == 0) return -1;
+  if (stands == 2) {
+    b->stamp.locals = locals;
+    b->stamp.localsVersion = locals->Version();
+  }
   if (!OnRunLine) {
     // No hook: the assignment's numeric path alone, which changes nothing where it fails.
     if (!RunNumeric(*e.numeric, locals, Variables, MaxDepth - d)) return -1;
