@@ -2519,27 +2519,7 @@ int TIfPasScript::RunRealPureSite(TCOperand& o, TIfList* locals, TIfVariant* slo
   for (size_t k = 0; k < n; ++k) {
     const char pt = sh.types[k];
     if ((sh.varMask >> k) & 1u) {
-      // A var parameter: a variable named alone, writable, of the parameter's very type, and
-      // no other var parameter's (the body's writes to one would be read through the other).
-      const TCExpr* a = o.args[k];
-      if (o.argByRef[k] != 1 || !a || a->operands.size() != 1 || a->operands[0].nPrefix != 0) return -1;
-      const TCOperand& ao = a->operands[0];
-      if ((ao.kind != TCOperand::kLocal && ao.kind != TCOperand::kGlobal) || ao.endIdx != ao.startIdx + 1 ||
-          (ao.kind == TCOperand::kLocal && !locals))
-        return -1;
-      TIfVariant* var = VM_Get(ao.kind == TCOperand::kLocal ? locals : Variables, ao.slot);
-      TIfVariant* lv = GetVarLink(var);
-      if (!var || !lv || (var->Flags & 1) || (lv->Flags & 1) || !VarArgumentFits(lv, o.argTypes[k])) return -1;
-      for (size_t j = 0; j < k; ++j)
-        if (vars[j] == lv) return -1;
-      vars[k] = lv;
-      if (pt == 'I') {
-        if (lv->VType->Kind != CSV_SInt32) return -1;
-        ints[k] = lv->V.ts32;
-      } else {
-        if (lv->VType->Kind != CSV_Real && lv->VType->Kind != CSV_Double && lv->VType->Kind != CSV_Extended) return -1;
-        reals[k] = GetReal(lv);
-      }
+      if (!RealSiteVarArgument(o, k, locals, pt, vars, ints[k], reals[k])) return -1;
       continue;
     }
     TRSiteValue a;
@@ -2556,13 +2536,46 @@ int TIfPasScript::RunRealPureSite(TCOperand& o, TIfList* locals, TIfVariant* slo
   long double ox = 0;
   if (!RunRealPureFunction(fn, ints, reals, r, oi, ox)) return -1;
   if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
-  for (size_t k = 0; k < n; ++k) {
+  return RealSiteFinish(o, sh, n, vars, ints, reals, oi, ox, slot);
+}
+
+bool TIfPasScript::RealSiteVarArgument(const TCOperand& o, size_t k, TIfList* locals, char pt, TIfVariant** vars,
+                                       int32_t& i, long double& x) {
+  const TCExpr* a = o.args[k];
+  if (o.argByRef[k] != 1 || !a || a->operands.size() != 1 || a->operands[0].nPrefix != 0) return false;
+  const TCOperand& ao = a->operands[0];
+  if ((ao.kind != TCOperand::kLocal && ao.kind != TCOperand::kGlobal) || ao.endIdx != ao.startIdx + 1 ||
+      (ao.kind == TCOperand::kLocal && !locals))
+    return false;
+  TIfVariant* var = VM_Get(ao.kind == TCOperand::kLocal ? locals : Variables, ao.slot);
+  TIfVariant* lv = GetVarLink(var);
+  if (!var || !lv || (var->Flags & 1) || (lv->Flags & 1) || !VarArgumentFits(lv, o.argTypes[k])) return false;
+  for (size_t j = 0; j < k; ++j)
+    if (vars[j] == lv) return false;
+  vars[k] = lv;
+  if (pt == 'I') {
+    if (lv->VType->Kind != CSV_SInt32) return false;
+    i = lv->V.ts32;
+    return true;
+  }
+  const uint16_t vk = lv->VType->Kind;
+  if (vk != CSV_Real && vk != CSV_Double && vk != CSV_Extended) return false;
+  x = vk == CSV_Extended ? lv->V.textended : static_cast<long double>(lv->V.tdouble);
+  return true;
+}
+
+int TIfPasScript::RealSiteFinish(const TCOperand& o, const TRealFnShape& sh, size_t n, TIfVariant* const* vars,
+                                 const int32_t* ints, const long double* reals, int32_t oi, long double ox,
+                                 TIfVariant* slot) {
+  for (size_t k = 0; k < n && sh.varMask != 0; ++k) {
     if (!vars[k]) continue;
+    // Of the kinds RealSiteVarArgument takes, written as SetReal writes them.
     if (sh.types[k] == 'I') vars[k]->V.ts32 = ints[k];
-    else SetReal(vars[k], reals[k]);
+    else if (vars[k]->VType->Kind == CSV_Extended) vars[k]->V.textended = reals[k];
+    else vars[k]->V.tdouble = static_cast<double>(reals[k]);
   }
   slot->VType = o.resultType;
-  switch (rk) {
+  switch (o.resultType->Kind) {
     case CSV_Extended: slot->V.textended = ox; break;
     case CSV_SInt32: slot->V.ts32 = oi; break;
     case CSV_Bool: slot->V.tbool = static_cast<uint8_t>(oi != 0 ? 1 : 0); break;
@@ -2640,17 +2653,7 @@ char SiteOperateLetter(char l, char r, TPerformType op) {
 }
 
 // The letter a variable's value has for these runs (as RealSiteValue reads it); 0 none.
-inline char SiteVarLetter(const TIfVariant* lv) {
-  if (!lv || !lv->VType) return 0;
-  switch (lv->VType->Kind) {
-    case CSV_SInt32: return 'I';
-    case CSV_Bool: return 'B';
-    case CSV_Real:
-    case CSV_Double: return 'D';
-    case CSV_Extended: return 'X';
-    default: return 0;
-  }
-}
+inline char SiteVarLetter(const TIfVariant* lv) { return lv && lv->VType ? RealRunLetter(lv->VType->Kind) : 0; }
 
 constexpr uint32_t kMostKeptStack = 64;
 constexpr size_t kMostKeptVars = 32;
@@ -2855,28 +2858,7 @@ int TIfPasScript::RunKeptRealSite(TCOperand& o, TIfList* locals, TIfVariant* slo
   for (size_t a = 0; a < n && sh.varMask != 0; ++a) {
     vars[a] = nullptr;
     if (!((sh.varMask >> a) & 1u)) continue;
-    // A var parameter, checked as RunRealPureSite checks it.
-    const char pt = sh.types[a];
-    const TCExpr* ae = o.args[a];
-    if (o.argByRef[a] != 1 || !ae || ae->operands.size() != 1 || ae->operands[0].nPrefix != 0) return -1;
-    const TCOperand& ao = ae->operands[0];
-    if ((ao.kind != TCOperand::kLocal && ao.kind != TCOperand::kGlobal) || ao.endIdx != ao.startIdx + 1 ||
-        (ao.kind == TCOperand::kLocal && !locals))
-      return -1;
-    TIfVariant* var = VM_Get(ao.kind == TCOperand::kLocal ? locals : Variables, ao.slot);
-    TIfVariant* lv = GetVarLink(var);
-    if (!var || !lv || (var->Flags & 1) || (lv->Flags & 1) || !VarArgumentFits(lv, o.argTypes[a])) return -1;
-    for (size_t j = 0; j < a; ++j)
-      if (vars[j] == lv) return -1;
-    vars[a] = lv;
-    if (pt == 'I') {
-      if (lv->VType->Kind != CSV_SInt32) return -1;
-      ints[a] = lv->V.ts32;
-    } else {
-      const uint16_t vk = lv->VType->Kind;
-      if (vk != CSV_Real && vk != CSV_Double && vk != CSV_Extended) return -1;
-      reals[a] = vk == CSV_Extended ? lv->V.textended : static_cast<long double>(lv->V.tdouble);
-    }
+    if (!RealSiteVarArgument(o, a, locals, sh.types[a], vars, ints[a], reals[a])) return -1;
   }
   TRSiteValue stack[kMostKeptStack + 1];
   uint32_t top = 0;
@@ -2933,23 +2915,7 @@ int TIfPasScript::RunKeptRealSite(TCOperand& o, TIfList* locals, TIfVariant* slo
   long double ox = 0;
   if (!RunRealPureFunction(fn, ints, reals, r, oi, ox)) return -1;
   if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
-  for (size_t a = 0; a < n && sh.varMask != 0; ++a) {
-    if (!vars[a]) continue;
-    // Of the kinds checked above, written as SetReal writes them.
-    if (sh.types[a] == 'I') vars[a]->V.ts32 = ints[a];
-    else if (vars[a]->VType->Kind == CSV_Extended) vars[a]->V.textended = reals[a];
-    else vars[a]->V.tdouble = static_cast<double>(reals[a]);
-  }
-  const uint16_t rk = o.resultType->Kind;
-  slot->VType = o.resultType;
-  switch (rk) {
-    case CSV_Extended: slot->V.textended = ox; break;
-    case CSV_SInt32: slot->V.ts32 = oi; break;
-    case CSV_Bool: slot->V.tbool = static_cast<uint8_t>(oi != 0 ? 1 : 0); break;
-    default: slot->V.tdouble = static_cast<double>(ox); break;
-  }
-  Parser.SetCurrentIndex(o.endIdx);
-  return 1;
+  return RealSiteFinish(o, sh, n, vars, ints, reals, oi, ox, slot);
 }
 
 bool TIfPasScript::ConstTextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i,

@@ -914,6 +914,15 @@ class TIfPasScript {
   int RunKeptRealSite(TCOperand& o, TIfList* locals, TIfVariant* slot, const void* fn, const TRealFnShape& sh,
                       TRRun& r);
   bool KeepRealSiteExpr(const TCExpr* e, TIfList* locals, char lit, uint32_t level, TRealSiteKept& k, char& type);
+  // A var argument `k` of such a call: a variable named alone, writable, of the parameter's very
+  // type (`pt` its letter) and none of the earlier var arguments (`vars`, the body's writes to
+  // one would be read through the other): its link into vars[k], its number into i or x.
+  bool RealSiteVarArgument(const TCOperand& o, size_t k, TIfList* locals, char pt, TIfVariant** vars, int32_t& i,
+                           long double& x);
+  // The end of a run that succeeded: the var arguments written back, the value (oi or ox) into
+  // `slot` as the call's result type holds it, the parser after the call.
+  int RealSiteFinish(const TCOperand& o, const TRealFnShape& sh, size_t n, TIfVariant* const* vars,
+                     const int32_t* ints, const long double* reals, int32_t oi, long double ox, TIfVariant* slot);
   // How often the functions read for these runs were let go (their tables changed): a kept
   // site's functions are those read while this stays the same.
   uint64_t RealPureGeneration() const;

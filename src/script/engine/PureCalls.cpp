@@ -738,6 +738,7 @@ class TPureReader {
   int GlobalPlace(uint32_t slot, char kind, bool write);
   // A procedure's arguments `(a, b)` (none: nothing or `()`) read into `n`, p after them.
   bool CallArguments(TPExpr& x, int32_t& p, TPNode& n, const TPureFn* fn, int depth);
+  bool ArgumentsOf(TPExpr& x, int32_t& p, TPNode& n, const TPureFn* fn, int depth);
 
   TIfPasScript& e_;
   const std::vector<TIFToken>& t_;
@@ -1281,15 +1282,7 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
     return true;
   }
   p += 2;
-  for (uint32_t a = 0; a < fn->params; ++a) {
-    TPExpr arg;
-    char t = 0;
-    if (!Expr(arg, p, CSTI_CloseRound, t, depth + 1) || t != fn->types[a]) return false;
-    if (Kind(p) != (a + 1 == fn->params ? CSTI_CloseRound : CSTI_Comma)) return false;
-    ++p;
-    n.args.push_back(AppendNodes(x.nodes, arg.nodes, arg.root));
-    if (static_cast<int32_t>(x.nodes.size()) >= kMaxNodes) return false;
-  }
+  if (!ArgumentsOf(x, p, n, fn, depth)) return false;
   if (fn->params == 0) {
     if (Kind(p) != CSTI_CloseRound) return false;
     ++p;
@@ -1376,6 +1369,11 @@ bool TPureReader::CallArguments(TPExpr& x, int32_t& p, TPNode& n, const TPureFn*
   if (Kind(p) != CSTI_OpenRound) return fn->params == 0;
   if (fn->params == 0) return false;
   ++p;
+  return ArgumentsOf(x, p, n, fn, depth);
+}
+
+bool TPureReader::ArgumentsOf(TPExpr& x, int32_t& p, TPNode& n, const TPureFn* fn, int depth) {
+  // Each argument of fn's type up to its comma or, the last, the closing bracket (passed).
   for (uint32_t a = 0; a < fn->params; ++a) {
     TPExpr arg;
     char t = 0;

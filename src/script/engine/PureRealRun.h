@@ -3,6 +3,8 @@
 // arguments are worked out for it (Compiled.cpp).
 #include <cstdint>
 
+#include "script/engine/Values.h"
+
 namespace script {
 
 struct TRRun {
@@ -17,6 +19,19 @@ struct TRRun {
   // Below this the native stack is not used: a call deeper gives the run up.
   const char* floor = nullptr;
 };
+
+// The letter a value of type kind `kind` has in these runs ('I' LONGINT, 'B' BOOLEAN, 'D' REAL
+// or DOUBLE, 'X' EXTENDED); 0 a kind they do not take.
+inline char RealRunLetter(uint16_t kind) {
+  switch (kind) {
+    case CSV_SInt32: return 'I';
+    case CSV_Bool: return 'B';
+    case CSV_Real:
+    case CSV_Double: return 'D';
+    case CSV_Extended: return 'X';
+    default: return 0;
+  }
+}
 
 // What a call site needs to know of a function read for these runs: its parameters' letters
 // ('I' LONGINT, 'D' REAL or DOUBLE, 'X' EXTENDED), which of them are var parameters (bit k for

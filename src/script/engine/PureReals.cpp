@@ -416,17 +416,7 @@ class TRReader {
 
  private:
   TIfPasToken Kind(int32_t i) const { return TokenKindAt(t_, i); }
-  static char TypeOf(const TTypeRec* t) {
-    if (!t) return 0;
-    switch (t->Kind) {
-      case CSV_SInt32: return 'I';
-      case CSV_Bool: return 'B';
-      case CSV_Real:
-      case CSV_Double: return 'D';
-      case CSV_Extended: return 'X';
-      default: return 0;
-    }
-  }
+  static char TypeOf(const TTypeRec* t) { return t ? RealRunLetter(t->Kind) : 0; }
   static bool Number(char t) { return t == 'I' || t == 'D' || t == 'X'; }
   bool Expr(TRExpr& x, int32_t& p, TIfPasToken stopOn, char lit, int depth);
   bool Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char lit, int depth);
