@@ -83,6 +83,9 @@ struct RunSetup {
   uint32_t quiet = 0;
   std::string event;  // HookLog's event procedure
   script::TIfPasOnUses uses = StdLibSystemUnit;
+  // The hook a hooked run asks; a host's own (one that also acts on the engine) ends by
+  // answering through RecordingHook, so that its calls are recorded the same way.
+  script::TIfPasOnRunLine hook = RecordingHook;
   // Kept for callers that say it outright: a run that is not compiled is the plain token walk
   // anyway, every compiled and kept form off (statement lists, expressions, object paths).
   bool tokensOnly = false;
@@ -99,7 +102,7 @@ inline Outcome RunRecorded(const std::string& text, const RunSetup& s) {
   log.quiet = s.quiet;
   log.event = s.event;
   gHook = &log;
-  if (s.hooked) engine.OnRunLine = RecordingHook;
+  if (s.hooked) engine.OnRunLine = s.hook;
   engine.OnUses = s.uses;
   engine.MaxDepth = s.maxDepth;
   Outcome o;

@@ -212,27 +212,14 @@ uint16_t DeclaringHook(void* id, TIfPasScript* sender, int32_t position) {
 }
 
 scripttest::Outcome RunDeclaring(const std::string& text, bool compiled, const TDeclaring& plan, uint32_t quiet) {
-  Host host;
-  TIfPasScript engine(&host);
-  SetCompiled(engine, compiled);
-  scripttest::HookLog log;
-  log.quiet = quiet;
-  scripttest::gHook = &log;
   TDeclaring declaring = plan;
   gDeclaring = &declaring;
-  engine.OnRunLine = DeclaringHook;
-  engine.OnUses = scripttest::SystemUnitWithExceptions;
-  engine.MaxDepth = 300;
-  scripttest::Outcome o;
-  o.loaded = LoadAndRun(engine, text);
-  o.code = engine.GetErrorCode();
-  o.position = engine.GetErrorPos();
-  o.lines = host.lines;
-  o.depthAfter = engine.Depth;
-  for (uint32_t i = 0; i < VM_Count(engine.Variables); ++i)
-    o.variables.push_back(VM_GetName(engine.Variables, i) + "=" + scripttest::ValueText(VM_Get2(engine.Variables, i)));
-  o.hooked = log.positions;
-  scripttest::gHook = nullptr;
+  const scripttest::Outcome o = scripttest::RunRecorded(
+      text, {.compiled = compiled,
+             .maxDepth = 300,
+             .quiet = quiet,
+             .uses = scripttest::SystemUnitWithExceptions,
+             .hook = DeclaringHook});
   gDeclaring = nullptr;
   return o;
 }
