@@ -1781,12 +1781,8 @@ int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList
     // program's variables where it reads and writes only those.
     const int site = RunGlobalSite(a->target.proc, Parser.CurrentIndex(), a->target.endIdx);
     if (site == 1) return 1;
-    if (site == -2) {
-      struct Off {
-        bool& off;
-        explicit Off(bool& f) : off(f) { off = true; }
-        ~Off() { off = false; }
-      } off(pureOff_);
+    if (site == -2 || site == -4) {
+      TGivenBack back(*this, site);
       return RunCompiledCallStatement(a->target, locals);
     }
   }
@@ -3130,13 +3126,10 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
       Parser.SetCurrentIndex(o.endIdx);
       return nullptr;
     }
-    if (pure == -2) {
-      // A limit met: the call on the general path, no call inside it trying again.
-      struct Off {
-        bool& off;
-        explicit Off(bool& f) : off(f) { off = true; }
-        ~Off() { off = false; }
-      } off(pureOff_);
+    if (pure == -2 || pure == -4) {
+      // A limit met, or a turn of the hook: the call on the general path, no call inside it
+      // trying again (after the turn, none open at it until the hook is asked).
+      TGivenBack back(*this, pure);
       return RunCompiledCallGeneral(o, locals, slot, owned, asStatement);
     }
   }
@@ -3156,12 +3149,8 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
       Parser.SetCurrentIndex(o.endIdx);
       return slot;
     }
-    if (g == -2) {
-      struct Off {
-        bool& off;
-        explicit Off(bool& f) : off(f) { off = true; }
-        ~Off() { off = false; }
-      } off(pureOff_);
+    if (g == -2 || g == -4) {
+      TGivenBack back(*this, g);
       return RunCompiledCallGeneral(o, locals, slot, owned, asStatement);
     }
   }
@@ -3257,12 +3246,15 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
     }
   }
   Parser.SetCurrentIndex(o.endIdx);
-  // pureOff_ set here for the body's run after a limit met, put back on every way out.
+  // For the body's run after a native run gave it back (TGivenBack's), put back on every way
+  // out: pureOff_ after a limit met, pureChainOn_ after a turn of the hook.
   struct TOffWhileHere {
     TIfPasScript& e;
     bool set = false;
+    bool chain = false;
     ~TOffWhileHere() {
       if (set) e.pureOff_ = false;
+      if (chain) e.pureChainOn_ = false;
     }
   } offHere{*this};
   if (script && !o.globalNever && (withResult || asStatement)) {
@@ -3287,6 +3279,7 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
       pureOff_ = true;
       offHere.set = true;
     }
+    if (g == -4) offHere.chain = true;
   }
   TIfVariant* res = nullptr;
   // The lend made for the last argument, if any (lentTexts_'s last entry): the text goes back

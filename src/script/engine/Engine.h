@@ -440,6 +440,7 @@ class TIfPasScript {
     // reach a variable (HookRunsScript): a hook that runs nothing costs no copy of them.
     const bool asking = hookAsked_;
     hookAsked_ = true;
+    pureChainOn_ = false;  // the turn a native run gave its call back for has come
     const uint16_t code = OnRunLine(Id, this, Parser.GetCurrTokenPos());
     hookAsked_ = asking;
     if (code == 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
@@ -824,7 +825,9 @@ class TIfPasScript {
   TPureStore* PureStoreNow();
   // -2: it met a limit of nesting or stack, which the general path reports where it meets it;
   // while that path runs the call, pureOff_ keeps the calls inside it from trying again. -3: the
-  // function is not one of these (or calls none) and will not be while the tables stay.
+  // function is not one of these (or calls none) and will not be while the tables stay. -4 (a
+  // function that touches the program's variables): it met a turn of the hook the countdown did
+  // not answer, nothing kept, and the general path runs the call (pureChainOn_).
   int RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out);
   // A script function or procedure of LONGINT parameters that reads and writes the program's
   // LONGINT variables and elements of its arrays of LONGINT (and calls only routines of its
@@ -875,6 +878,30 @@ class TIfPasScript {
   const void* TextMemberForPasses(const void* site, TIfList* locals, TTextCallForm& form, char& result,
                                   bool& isMember);
   bool pureOff_ = false;
+  // -4 from a run of RunTouching's: the call met a turn of the hook the countdown did not answer
+  // and is the general path's. Until that turn (the next call of the hook) only the calls that
+  // were open at it are left to that path (TPureStore's chain); every other call inside it runs
+  // natively as anywhere, since it ends before the turn. ExecRunLine ends the wait.
+  bool pureChainOn_ = false;
+  // For the general path's run of a call a native run gave back (-2 or -4), on every way out:
+  // after a limit (-2) no call inside it tries again; after the hook's turn (-4) only the calls
+  // open at that turn are kept from trying, until the hook is asked.
+  class TGivenBack {
+   public:
+    TGivenBack(TIfPasScript& e, int code) : e_(e), chain_(code == -4) {
+      if (!chain_) e.pureOff_ = true;
+    }
+    ~TGivenBack() {
+      if (chain_) e_.pureChainOn_ = false;
+      else e_.pureOff_ = false;
+    }
+    TGivenBack(const TGivenBack&) = delete;
+    TGivenBack& operator=(const TGivenBack&) = delete;
+
+   private:
+    TIfPasScript& e_;
+    bool chain_;
+  };
   bool pureRunning_ = false;  // a run of RunPureCall is under way (its hook asked from inside)
   // Functions of REAL, DOUBLE and EXTENDED results with loops, run without their tokens
   // (PureReals.cpp): `proc` called with `n` values (`kinds` 'I' LONGINT, 'D' REAL or DOUBLE,

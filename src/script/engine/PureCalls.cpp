@@ -200,6 +200,9 @@ struct TPRun {
   TIfVariant* const* g = nullptr;
   std::vector<std::pair<int32_t*, int32_t>>* journal = nullptr;
   bool asked = false;  // failed at a turn the countdown did not answer
+  // Where such a failure is kept: each call open at that turn, by the turns taken before it
+  // started and the level of the statement that made it (innermost first).
+  std::vector<std::pair<uint64_t, int32_t>>* chain = nullptr;
 };
 
 // The hook asked at the token `idx` with Depth `depth`, as ExecRunLine asks it there: false when
@@ -444,6 +447,14 @@ int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t 
       for (size_t k = 0; k < n.args.size(); ++k) {
         callee[k] = Value<H>(x, n.args[k], frame, level, used, r);
         if (r.fail) return 0;
+      }
+      if constexpr (H) {
+        const uint64_t turnsBefore = r.turns;
+        const int32_t v = CallPure<H>(*n.fn, callee.data(), level, used, r);
+        // A call open at a turn that gave the run up.
+        if (r.asked && r.chain) [[unlikely]]
+          r.chain->emplace_back(turnsBefore, level);
+        return v;
       }
       return CallPure<H>(*n.fn, callee.data(), level, used, r);
     }
@@ -847,6 +858,14 @@ struct TIfPasScript::TPureStore {
   std::vector<TGlobalRef> globals;
   std::vector<TIfVariant*> bound;
   std::vector<std::pair<int32_t*, int32_t>> journal;
+  // The calls open at the turn of the hook a run last gave its call back for (pureChainOn_),
+  // outermost first: each by the turns taken in the call given back before it started and the
+  // level of the statement that made it; `chainBase` the countdown as that call started. The
+  // general path's run of it makes the same calls in the same order, taking the same turns, up
+  // to that turn: these would meet it again, every other call ends before it.
+  std::vector<std::pair<uint64_t, int32_t>> chain;
+  uint32_t chainBase = 0;
+  std::vector<std::pair<uint64_t, int32_t>> chainRun;  // the run's own, kept where it gives back
   // Call statements of the program's block read as one (RunGlobalSite), by their first token:
   // 0 to be read, 1 not one of these, 2 ready.
   std::vector<uint8_t> siteState;
@@ -1611,6 +1630,12 @@ int TIfPasScript::RunTouching(const void* handle, const int32_t* args, int32_t& 
   char here;
   if (RetiredCount() != 0 || !parkedObjects_.empty() || !st.journal.empty() || &here < stackLimit_ + 262144)
     return -1;
+  if (pureChainOn_ && OnRunLine) {
+    // A call open at the turn of the hook a run gave back for: it would meet the turn again.
+    const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
+    const std::pair<uint64_t, int32_t> key(st.chainBase - quiet, Depth);
+    if (quiet <= st.chainBase && std::binary_search(st.chain.begin(), st.chain.end(), key)) return -1;
+  }
   // Each variable as the token walk would find it now: of its kind, and writable where the
   // function writes it (a for loop running over it makes it read-only).
   // (Only the function's reach is read: the entries of others stay as they were.)
@@ -1636,6 +1661,8 @@ int TIfPasScript::RunTouching(const void* handle, const int32_t* args, int32_t& 
   r.floor = stackLimit_ + 131072;
   r.g = st.bound.data();
   r.journal = &st.journal;
+  st.chainRun.clear();
+  r.chain = &st.chainRun;
   std::array<int32_t, kMaxSlots> frame;
   std::copy_n(args, f.params, frame.data());
   const int32_t v = site ? RunSiteUnasked(*this, f, frame.data(), Depth, r) : CallPureUnasked(*this, f, frame.data(), Depth, r);
@@ -1648,10 +1675,18 @@ int TIfPasScript::RunTouching(const void* handle, const int32_t* args, int32_t& 
       const uint64_t back = std::min<uint64_t>(uint64_t{quiet} + r.turns, UINT32_MAX);
       RunLineQuiet.compare_exchange_strong(quiet, static_cast<uint32_t>(back), std::memory_order_relaxed);
     }
-    // Met at a turn of the hook to ask, the calls inside the general path's run of this one
-    // would each meet it again further on (a recursion retried at every level): that run goes
-    // without them, as after a limit.
-    return r.limit || r.asked ? -2 : -1;
+    if (r.limit) return -2;
+    if (!r.asked) return -1;
+    if (!site) st.chainRun.emplace_back(0, Depth);  // the call itself
+    // Met at a turn of the hook to ask: the general path's run of this call asks it there. The
+    // calls inside that run open at the turn would each meet it again (a recursion retried at
+    // every level), and go without trying; the others run natively, as they all do again
+    // once the hook has been asked.
+    st.chain.swap(st.chainRun);
+    std::sort(st.chain.begin(), st.chain.end());
+    st.chainBase = RunLineQuiet.load(std::memory_order_relaxed);
+    pureChainOn_ = true;
+    return -4;
   }
   st.journal.clear();
   out = v;
@@ -1748,8 +1783,10 @@ const void* TIfPasScript::BoundedPureFunctionForPasses(TProcedure* proc, size_t 
   if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kMaxParams) return nullptr;
   int refused = -1;
   const auto* fn = static_cast<const TPureFn*>(FindPureFunction(proc, refused));
-  // As RunPureCall takes it.
-  if (!fn || fn->params != n || (!fn->calls && !fn->own)) return nullptr;
+  // As RunPureCall takes it, but for one that touches the program's variables: a pass runs its
+  // calls on plain frames, with no variables bound and no journal of writes (and may hold the
+  // variables such a function would write).
+  if (!fn || fn->params != n || (!fn->calls && !fn->own) || fn->touches) return nullptr;
   for (size_t k = 0; k < n; ++k)
     if (fn->types[k] != 'I') return nullptr;
   return fn;

@@ -204,4 +204,74 @@ TEST(GlobalLongintRoutinesUnderHookEvents, GiveTheTokenWalksResult) {
   });
 }
 
+// A run that meets a turn of the hook the quiet countdown does not answer gives the call back
+// to the general path, whose calls inside it run natively again once the hook has been asked
+// there (and, before that, all but those open at that turn): the hook asked at every quiet
+// countdown from one statement to more than a call's, stopped at its 5th and 40th calls, its
+// own procedure folding the globals it sees into h (and changing them in the last programs),
+// and without the procedure. Where the turn falls deep in a recursion, in a loop's pass inside
+// a routine, in a block, among calls of one statement and between a call's arguments.
+TEST(GlobalLongintRoutinesAtHookTurns, GiveTheTokenWalksResult) {
+  const char* const texts[] = {
+      "var memo: array of Longint; i, k, s, e, h: Longint;\n"
+      "function Fib(n: Longint): Longint; begin if n < 2 then Result := n else if memo[n] >= 0 then Result := memo[n]\n"
+      "else begin Result := (Fib(n - 1) + Fib(n - 2)) mod 1000000; memo[n] := Result end end;\n"
+      "procedure OnHook; var j: Longint; begin e := e + 1; for j := 0 to 39 do h := (h * 31 + memo[j] + 7) mod 1000003 end;\n"
+      "begin SetArrayLength(memo, 40); for k := 1 to 6 do begin for i := 0 to 39 do memo[i] := -1;\n"
+      "s := (s + Fib(20 + k mod 5 * 3)) mod 1000000 end; Writeln(IntToStr(s) + ' ' + IntToStr(e) + ' ' + IntToStr(h)) end.",
+      STACK "var e, h: Longint;\n"
+            "procedure OnHook; begin e := e + 1; h := (h * 31 + sp * 1000 + st[0] + st[1] * 3 + st[2] * 7 + r) mod 1000003 end;\n"
+            "begin SetArrayLength(st, 8); for i := 1 to 50 do begin sp := 0; Push(i); Push(7); Push(Pop + Pop); Push(3);\n"
+            "Push(Pop * Pop); k := Pop; r := (r + k) mod 1000003 end; Writeln(IntToStr(r) + ' ' + IntToStr(e) + ' ' + IntToStr(h)) end.",
+      "var st: array of Longint; sp, g, r, k, e, h: Longint;\n"
+      "procedure Note(v: Longint); begin st[sp mod 16] := v; sp := sp + 1 end;\n"
+      "function Walk(n: Longint): Longint; var j: Longint; begin Note(n); Result := 0;\n"
+      "if n > 0 then begin for j := 1 to 2 do begin Result := Result + Walk(n - j); g := g + 1 end;\n"
+      "if n mod 3 = 0 then begin begin Note(-n) end end end else Result := 1 end;\n"
+      "function Two(a, b: Longint): Longint; begin g := g + a; Result := a * 3 + b end;\n"
+      "procedure OnHook; begin e := e + 1; h := (h * 17 + sp + g * 3 + st[sp mod 16]) mod 1000003 end;\n"
+      "begin SetArrayLength(st, 16); for k := 1 to 3 do r := r + Walk(5 + k) + Two(Walk(k), Walk(k + 1)) * 2;\n"
+      "Writeln(IntToStr(r) + ' ' + IntToStr(sp) + ' ' + IntToStr(e) + ' ' + IntToStr(h)) end.",
+      "var memo: array of Longint; i, s, e, h: Longint;\n"
+      "function Fib(n: Longint): Longint; begin if n < 2 then Result := n else if memo[n] >= 0 then Result := memo[n]\n"
+      "else begin Result := (Fib(n - 1) + Fib(n - 2)) mod 1000000; memo[n] := Result end end;\n"
+      "procedure OnHook; begin e := e + 1; h := (h * 7 + memo[e mod 30 + 2]) mod 1000003; if e mod 9 = 0 then memo[e mod 20 + 2] := e end;\n"
+      "begin SetArrayLength(memo, 40); for i := 1 to 8 do begin memo[i * 3] := -1; s := s + Fib(22 + i) end;\n"
+      "Writeln(IntToStr(s) + ' ' + IntToStr(e) + ' ' + IntToStr(h)) end.",
+      STACK "var e, h: Longint; procedure OnHook; begin e := e + 1; h := (h * 3 + sp) mod 1000003; if e mod 11 = 0 then sp := 1 end;\n"
+            "begin SetArrayLength(st, 12); for k := 1 to 40 do try sp := 0; Push(k); Push(k + 1); Push(Pop - Pop); r := r + Pop\n"
+            "except r := r - 100 end; Writeln(IntToStr(r) + ' ' + IntToStr(e) + ' ' + IntToStr(h)) end.",
+  };
+  for (const char* text : texts)
+    for (const uint32_t quiet : {1u, 2u, 3u, 4u, 6u, 9u, 14u, 23u, 37u, 60u, 97u, 158u, 257u, 1000u})
+      for (const int32_t stopAt : {1000000, 5, 40})
+        for (const bool event : {true, false}) {
+          scripttest::RunSetup s{.maxDepth = 1000, .stopAt = stopAt, .quiet = quiet, .event = event ? "ONHOOK" : ""};
+          const scripttest::Outcome a = scripttest::RunRecorded(text, s);
+          s.compiled = false;
+          s.tokensOnly = true;
+          const scripttest::Outcome b = scripttest::RunRecorded(text, s);
+          scripttest::ExpectSameOutcome(a, b, std::string(text) + " quiet " + std::to_string(quiet) + " stop at " +
+                                                  std::to_string(stopAt) + (event ? " with OnHook" : ""));
+        }
+}
+
+// The same turns met near the nesting limit, where a run gives up for the limit or for the
+// hook's turn, whichever comes first.
+TEST(GlobalLongintRoutinesAtHookTurnsAndLimits, GiveTheTokenWalksResult) {
+  for (const char* text :
+       {"var memo: array of Longint; i, s: Longint;\n"
+        "function Fib(n: Longint): Longint; begin if n < 2 then Result := n else if memo[n] >= 0 then Result := memo[n]\n"
+        "else begin Result := (Fib(n - 1) + Fib(n - 2)) mod 1000000; memo[n] := Result end end;\n"
+        "begin SetArrayLength(memo, 40); for i := 1 to 3 do begin memo[i * 5] := -1; try s := s + Fib(9 * i) except s := s - 1 end end;\n"
+        "Writeln(IntToStr(s)) end.",
+        "var st: array of Longint; sp, r, k: Longint;\n"
+        "function Down(n: Longint): Longint; begin sp := sp + 1; st[n mod 10] := sp;\n"
+        "if n = 0 then Result := 0 else Result := Down(n - 1) + 1 end;\n"
+        "begin SetArrayLength(st, 10); for k := 1 to 3 do try r := r + Down(8 * k) except r := r - 1 end;\n"
+        "Writeln(IntToStr(r) + ' ' + IntToStr(sp) + ' ' + IntToStr(st[3])) end."})
+    scripttest::ExpectTheTokenWalksResultAtLimits(text, {4, 9, 16, 23, 31, 40, 55, 70},
+                                                  {.quiets = {2u, 5u, 17u, 61u}, .stops = {0, 9}});
+}
+
 }  // namespace
