@@ -3019,40 +3019,50 @@ bool TIfPasScript::PlainTextCall(const TCOperand& a, TIfList* locals, std::strin
   return true;
 }
 
+bool TIfPasScript::RealCallValueFits(const TCOperand& o) const {
+  return o.proc && o.proc->Mode == 0 && o.keepsResult && o.resultType &&
+         (o.resultType->Kind == CSV_Real || o.resultType->Kind == CSV_Double || o.resultType->Kind == CSV_Extended) &&
+         CompiledStatements && o.args.size() <= 15 && !o.pureNever;
+}
+
+int TIfPasScript::RealCallValue(TCOperand& o, TIfList* locals, TIfVariant* slot) {
+  if (!RealCallValueFits(o)) return -1;
+  // A function of real numbers with loops: worked out on native numbers where nothing can fail.
+  TProcedure* p = o.proc;
+  const size_t n = o.args.size();
+  long double args[16];
+  char kinds[16];
+  // A site that kept a program of its arguments has some that are not plain.
+  bool plain = !o.realKept;
+  for (size_t k = 0; k < n && plain; ++k) plain = RealPureArgument(o, k, locals, args[k], kinds[k]);
+  long double value = 0;
+  const int pure = plain ? RunRealPureCall(p, args, kinds, n, value) : -1;
+  if (pure == -3) o.pureNever = true;
+  if (pure == 1) {
+    slot->VType = o.resultType;
+    if (o.resultType->Kind == CSV_Extended)
+      slot->V.textended = value;
+    else
+      slot->V.tdouble = static_cast<double>(value);
+    Parser.SetCurrentIndex(o.endIdx);
+    return 1;
+  }
+  if (!plain && !o.pureNever) {
+    // Arguments worked out from expressions, calls of such functions among them.
+    const int site = RunRealPureSite(o, locals, slot);
+    if (site == 1) return 1;
+    if (site == -3) o.pureNever = true;
+  }
+  return -1;
+}
+
 TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned,
                                           bool asStatement) {
   // The arguments as ReadParams reads them, then the procedure as DoProc runs it.
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
   if (!asStatement && n == 1 && p->Mode == 1 && RunLengthOfElementMember(o, locals, slot) == 1) return slot;
-  if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType &&
-      (o.resultType->Kind == CSV_Real || o.resultType->Kind == CSV_Double || o.resultType->Kind == CSV_Extended) &&
-      CompiledStatements && n <= 15 && !o.pureNever) {
-    // A function of real numbers with loops: worked out on native numbers where nothing can fail.
-    long double args[16];
-    char kinds[16];
-    // A site that kept a program of its arguments has some that are not plain.
-    bool plain = !o.realKept;
-    for (size_t k = 0; k < n && plain; ++k) plain = RealPureArgument(o, k, locals, args[k], kinds[k]);
-    long double value = 0;
-    const int pure = plain ? RunRealPureCall(p, args, kinds, n, value) : -1;
-    if (pure == -3) o.pureNever = true;
-    if (pure == 1) {
-      slot->VType = o.resultType;
-      if (o.resultType->Kind == CSV_Extended)
-        slot->V.textended = value;
-      else
-        slot->V.tdouble = static_cast<double>(value);
-      Parser.SetCurrentIndex(o.endIdx);
-      return slot;
-    }
-    if (!plain && !o.pureNever) {
-      // Arguments worked out from expressions, calls of such functions among them.
-      const int site = RunRealPureSite(o, locals, slot);
-      if (site == 1) return slot;
-      if (site == -3) o.pureNever = true;
-    }
-  }
+  if (!asStatement && RealCallValue(o, locals, slot) == 1) return slot;
   if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType &&
       (o.resultType->Kind == CSV_SInt32 || o.resultType->Kind == CSV_Bool) && o.pool.count != 0 &&
       CompiledStatements && n <= 15 && !o.pureNever &&
@@ -3789,9 +3799,12 @@ bool TIfPasScript::StoreResult(TIfVariant* target, TIfVariant* r) {
   return Perform(this, target, r, PtSet);
 }
 
-// `v := v + a[i].Len`, `n := n + Length(a[i].Name)`: a number variable given operations on
-// variables, number literals and element members that RunElementMember runs (alone or as
-// Length's argument), as RunPreparedAssignment and EvalCompiled run it: the target checked as
+// `v := v + a[i].Len`, `n := n + Length(a[i].Name)`, `t := t + Dist(Lerp(0, 1, u), Sq(u))`: a
+// number variable given operations on variables, number literals, element members that
+// RunElementMember runs (alone or as Length's argument) and calls of REAL functions that
+// RealCallValue runs (their arguments values only: they change no variable, so reading the
+// plain operands first reads what the general path reads in its order), as
+// RunPreparedAssignment and EvalCompiled run it: the target checked as
 // they check it, each operand made as EvalOperand makes it, then the operators applied and the
 // value stored by the same steps. Their levels of nesting count no Depth and cannot fail here
 // (Depth at least 1, the stack well within its limit), so they are not entered. 1 done (the
@@ -3810,6 +3823,16 @@ int TIfPasScript::RunElementMethodAssignment(void* handle, TIfList* locals) {
            o.argByRef.size() == 1 && !o.argByRef[0] && o.argStart.size() == 1 && o.args[0] &&
            o.args[0]->operands.size() == 1 && isMember(o.args[0]->operands[0]);
   };
+  // A script function of a REAL, DOUBLE or EXTENDED result, its arguments all values: run as
+  // RunCompiledCall runs it natively (RealCallValue), it changes no variable.
+  const auto isRealCall = [](const TCOperand& o) {
+    return o.nPrefix == 0 && o.kind == TCOperand::kCall && o.paren && !o.direct && o.proc && o.proc->Mode == 0 &&
+           o.resultType &&
+           (o.resultType->Kind == CSV_Real || o.resultType->Kind == CSV_Double ||
+            o.resultType->Kind == CSV_Extended) &&
+           o.argByRef.size() == o.args.size() &&
+           std::none_of(o.argByRef.begin(), o.argByRef.end(), [](auto b) { return b != 0; });
+  };
   if (a->elementMethods < 0) {
     // The shape, fixed with the compiled form.
     const TCExpr* x = a->expr;
@@ -3820,7 +3843,7 @@ int TIfPasScript::RunElementMethodAssignment(void* handle, TIfList* locals) {
     for (size_t i = 0; fits && i < x->operands.size(); ++i) {
       const TCOperand& o = x->operands[i];
       if (o.nPrefix != 0) fits = false;
-      else if (isMember(o) || isLengthOfMember(o)) ++running;
+      else if (isMember(o) || isLengthOfMember(o) || isRealCall(o)) ++running;
       else if (o.kind != TCOperand::kInt && o.kind != TCOperand::kReal && o.kind != TCOperand::kLocal &&
                o.kind != TCOperand::kGlobal)
         fits = false;
@@ -3877,6 +3900,9 @@ int TIfPasScript::RunElementMethodAssignment(void* handle, TIfList* locals) {
   };
   const auto method = [&](TCOperand& o, TIfVariant* slot) -> bool {
     if (o.kind == TCOperand::kMember) return RunElementMember(o, locals, slot) == 1;
+    // A REAL function's call: as EvalOperand reaches RunCompiledCall for it, at this Depth
+    // (its level counts none here either).
+    if (o.kind == TCOperand::kCall && o.proc->Mode == 0) return RealCallValue(o, locals, slot) == 1;
     if (o.kind == TCOperand::kCall) {
       // Length of a member not of a text would run the method and then decline, its hook turns
       // taken: while the hook is asked, only a member last found to be of a text (overriding

@@ -1371,6 +1371,11 @@ class TIfPasScript {
   std::unordered_map<std::string, uint32_t> frameShapes_;
   // With asStatement the call is a statement of its own: no value is asked for, and on
   // success the result is `slot` (which holds a function's value, the caller's to drop).
+  // A call of a script function of a REAL, DOUBLE or EXTENDED result as RunCompiledCall works
+  // it out natively (RunRealPureCall, RunRealPureSite): 1 its value in `slot` (the parser after
+  // the call), -1 nothing done (the general path runs it). RealCallValueFits: a site it may take.
+  int RealCallValue(TCOperand& o, TIfList* locals, TIfVariant* slot);
+  bool RealCallValueFits(const TCOperand& o) const;
   TIfVariant* RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned, bool asStatement);
   TIfVariant* RunCompiledCallGeneral(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned,
                                      bool asStatement);

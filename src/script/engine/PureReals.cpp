@@ -191,6 +191,12 @@ long double AsR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r);
   return true;
 }
 
+// A literal's or a slot's value as AsR reads it.
+[[gnu::always_inline]] inline long double LeafR(const TRNode& n, const TRFrame& f) {
+  if (n.code == rConst) return n.x;
+  return n.type == 'I' || n.type == 'B' ? static_cast<long double>(f.i[n.v]) : f.x[n.v];
+}
+
 // A node's value as a long double, whatever its type: a literal or a slot read in place (a
 // call would spill the x87 value the caller holds to memory and load it back).
 [[gnu::always_inline]] inline long double AsR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
@@ -198,6 +204,14 @@ long double AsR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r);
   const bool integer = n.type == 'I' || n.type == 'B';
   if (n.code == rConst) return n.x;
   if (n.code == rSlot) return integer ? static_cast<long double>(f.i[n.v]) : f.x[n.v];
+  if (n.code == rArithR) {
+    // Of two literals or slots (x * x, b - a): worked out here as EvR works it out, without
+    // a call (nothing in it can fail).
+    const TRNode& a = x.nodes[static_cast<size_t>(n.a)];
+    const TRNode& b = x.nodes[static_cast<size_t>(n.b)];
+    if ((a.code == rConst || a.code == rSlot) && (b.code == rConst || b.code == rSlot))
+      return Rounded(n.type, ArithR(n.op, LeafR(a, f), LeafR(b, f)));
+  }
   return integer ? static_cast<long double>(EvI(x, at, f, r)) : EvR(x, at, f, r);
 }
 
