@@ -1593,8 +1593,11 @@ inline TIfVariant* ElementAt(TNumRun& c, bool local, uint32_t slot, int32_t inde
 }
 
 template <bool D>
+[[gnu::always_inline]] inline int32_t OperandI(int16_t at, TNumRun& c);
+
+template <bool D>
 inline TIfVariant* ElementOf(const TNumNode& n, TNumRun& c) {
-  const int32_t index = EvalI<D>(n.a, c);
+  const int32_t index = OperandI<D>(n.a, c);
   if (n.field >= 0) [[unlikely]] {
     // A field of the element, a record or an object.
     TIfVariant* lv = n.record->Kind == CSV_Class
@@ -1881,8 +1884,11 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       return ComparisonHolds(ThreeWay<int64_t>(l, r), n.cmp) ? 1 : 0;
     }
     case kCmpX: {
-      const long double l = EvalX<D>(n.a, c);
-      const long double r = EvalX<D>(n.b, c);
+      // A literal or variable operand read in place, in the same order.
+      const TNumNode& ln = c.nodes[n.a];
+      const long double l = LeafX(ln, c) ? ReadLeafX<D>(ln, c) : EvalX<D>(n.a, c);
+      const TNumNode& rn = c.nodes[n.b];
+      const long double r = LeafX(rn, c) ? ReadLeafX<D>(rn, c) : EvalX<D>(n.b, c);
       return ComparisonHolds(ThreeWay(l, r), n.cmp) ? 1 : 0;
     }
     case kCallI: {
@@ -10566,8 +10572,14 @@ constexpr int kListedWhileTurns = 8;
 }  // namespace
 
 int TIfPasScript::ListedLoopCondition(void* condition, int32_t idx, TIfPasToken stopOn, TIfList* locals,
-                                      int32_t& value) {
+                                      int32_t& value, bool standing) {
   TListedCond& c = *static_cast<TListedCond*>(condition);
+  if (standing && c.program) {
+    // Its checks below held at the turn before and nothing ran since that could move them.
+    TNumRun run{c.program->nodes.data(), locals, Variables};
+    value = EvalI<false>(c.program->root, run);
+    return run.fail ? -1 : 1;
+  }
   if (c.never || !CompiledStatements || !CompiledExpressions || !ErrorRecordClear())
     return -1;
   {
@@ -10624,9 +10636,14 @@ int TIfPasScript::RunListedWhile(const void* entry, TIfList* withList, TIfList* 
   const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
   if (e.loopCond.never || (withList && withList->Count() != 0)) return -1;
   const int32_t at = e.idx, condAt = e.condIdx, body = e.thenIdx;
+  // Set after a turn whose condition and body ran on their programs of numbers alone: those
+  // read and write values only, calling nothing, so the checks of the tables, the lists, the
+  // levels and the error record made for that turn hold for the next one as they held there.
+  void* ready = nullptr;
   for (int turn = 0;; ++turn) {
     int32_t value = 0;
-    if (turn == kListedWhileTurns || ListedLoopCondition(&e.loopCond, condAt, CSTII_do, locals, value) < 0 ||
+    if (turn == kListedWhileTurns ||
+        ListedLoopCondition(&e.loopCond, condAt, CSTII_do, locals, value, ready != nullptr) < 0 ||
         e.loopCond.end != body - 1) {
       if (turn == 0) return -1;  // nothing ran: the statement as the tokens run it
       // After whole turns (the body run, no break): the rest as the statement entered again
@@ -10636,7 +10653,7 @@ int TIfPasScript::RunListedWhile(const void* entry, TIfList* withList, TIfList* 
     }
     Parser.SetCurrentIndex(body);
     if (!value) return SkipForBody(withList, locals, condAt, body) ? 1 : 0;
-    const int fast = RunListedLoopBody(body, withList, locals);
+    const int fast = RunListedLoopBody(body, withList, locals, &ready);
     if (fast == 0) return 0;
     if (fast < 0) {
       if (ExecRunLine()) return 0;
@@ -10649,9 +10666,38 @@ int TIfPasScript::RunListedWhile(const void* entry, TIfList* withList, TIfList* 
   }
 }
 
-int TIfPasScript::RunListedLoopBody(int32_t body, TIfList* withList, TIfList* locals) {
-  // The body's list as RunCompiledBlock finds it ready: one assignment of numbers, no more.
+int TIfPasScript::RunListedLoopBody(int32_t body, TIfList* withList, TIfList* locals, void** ready) {
   TBlockStore* st = blocks_.get();
+  if (ready && *ready) {
+    // The turn before found the list standing and ran its program alone; so does this one, or
+    // it goes the way below with nothing done.
+    TBlock* b = static_cast<TBlock*>(*ready);
+    *ready = nullptr;
+    const TStmtEntry& e = b->entries[0];
+    if (!OnRunLine) {
+      if (!RunNumeric(*e.numeric, locals, Variables, MaxDepth - (Depth + 1))) return RunListedLoopBody(body, withList, locals);
+      listAfterLoop_ = false;
+      innerBlock_ = false;
+      Parser.SetCurrentIndex(b->tailIdx);
+      *ready = b;
+      return 1;
+    }
+    if (!TakeQuiet(2)) return -1;
+    TNestGuard nest(*this, true);
+    if (!nest.Enter()) return 0;
+    innerBlock_ = false;
+    listAfterLoop_ = false;
+    TScopeCount runningList(st->running);
+    Parser.SetCurrentIndex(e.idx);
+    if (RunNumeric(*e.numeric, locals, Variables, MaxDepth - Depth)) {
+      Parser.SetCurrentIndex(b->tailIdx);
+      *ready = b;
+      return 1;
+    }
+    return RunListedBodyAssignment(b, withList, locals);
+  }
+  if (ready) *ready = nullptr;
+  // The body's list as RunCompiledBlock finds it ready: one assignment of numbers, no more.
   const size_t count = Parser.Tokens().size();
   if (!CompiledStatements || Error.ErrorCode != 0 || !st || st->generation != Parser.Generation() ||
       st->at.size() != count || body < 0 || static_cast<size_t>(body) >= count || st->never[static_cast<size_t>(body)])
@@ -10686,6 +10732,7 @@ int TIfPasScript::RunListedLoopBody(int32_t body, TIfList* withList, TIfList* lo
     listAfterLoop_ = false;
     innerBlock_ = false;
     Parser.SetCurrentIndex(b->tailIdx);
+    if (ready) *ready = b;
     return 1;
   }
   // The turn's hook call and the assignment's, both answered by the quiet countdown, in their
@@ -10699,8 +10746,17 @@ int TIfPasScript::RunListedLoopBody(int32_t body, TIfList* withList, TIfList* lo
   Parser.SetCurrentIndex(e.idx);
   if (RunNumeric(*e.numeric, locals, Variables, MaxDepth - Depth)) {
     Parser.SetCurrentIndex(b->tailIdx);
+    if (ready) *ready = b;
     return 1;
   }
+  return RunListedBodyAssignment(b, withList, locals);
+}
+
+// The rest of a hooked turn of RunListedLoopBody whose program failed (its hook calls taken, the
+// level entered by the caller): the assignment as the list runs it after its hook.
+int TIfPasScript::RunListedBodyAssignment(void* block, TIfList* withList, TIfList* locals) {
+  const TBlock* b = static_cast<const TBlock*>(block);
+  const TStmtEntry& e = b->entries[0];
   const int r = RunPreparedAssignment(e.assignment, withList, locals);
   if (r == 0) return 0;
   if (r < 0 && !AssignmentAfterHook(withList, locals)) return 0;

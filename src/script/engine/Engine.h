@@ -771,14 +771,20 @@ class TIfPasScript {
   int RunListedWhile(const void* entry, TIfList* withList, TIfList* locals);
   // A listed while statement's body at `body` run once where its list is one assignment of numbers
   // made ready (no hook, or the quiet countdown answering the turn's and the statement's calls):
-  // 1 ran, 0 failed, -1 not here (nothing done).
-  int RunListedLoopBody(int32_t body, TIfList* withList, TIfList* locals);
+  // 1 ran, 0 failed, -1 not here (nothing done). `ready`: where the turn ran the assignment's
+  // program alone, its list (else nil); given back set, the list is taken as standing without
+  // its checks (the loop ran nothing else since they held).
+  int RunListedLoopBody(int32_t body, TIfList* withList, TIfList* locals, void** ready = nullptr);
+  int RunListedBodyAssignment(void* block, TIfList* withList, TIfList* locals);
   // A repeat statement's until condition (at `condAt`, the statement at `start`) from a program of
   // numbers, the parser left where calc leaves it: 1 true, 0 false, -1 not here (nothing done).
   int RunListedUntil(int32_t start, int32_t condAt, TIfList* locals);
   // A loop's condition at `idx` (up to `stopOn`) worked out from a program of numbers kept in
-  // `condition` (a list's own): 1 its value in `value`, -1 not here (nothing changed).
-  int ListedLoopCondition(void* condition, int32_t idx, TIfPasToken stopOn, TIfList* locals, int32_t& value);
+  // `condition` (a list's own): 1 its value in `value`, -1 not here (nothing changed). `standing`:
+  // the same condition passed its checks in this frame and only programs of numbers ran since,
+  // which change no table, level or error: it is worked out at once.
+  int ListedLoopCondition(void* condition, int32_t idx, TIfPasToken stopOn, TIfList* locals, int32_t& value,
+                          bool standing = false);
   // A string variable of a compiled list given texts put together (`s := 'k' + IntToStr(i)`),
   // its parts literals, string variables and library calls that cannot fail, put together from
   // a program of the parts instead of the compiled expression's values: 1 done, -1 not here

@@ -160,6 +160,91 @@ TEST(LoopsInLoopBodies, InnerWhileLoopsAgreeWithTheTokenWalkUnderHookEvents) {
   });
 }
 
+// Inner while loops of one assignment turning several times in a row, where a turn after the
+// first takes its checks from the turn before: a body or condition failing after some such
+// turns, in a late iteration of the outer loop (an index out of range, a division by zero of
+// LONGINTs or of REALs, inside the turns a list's while runs itself and past them), a REAL body,
+// in a procedure that calls itself (each level in a frame of its own) and in the main block.
+const TokenWalkCase kWhileTurnsInARow[] = {
+    {"var a: array of Real; i, j, n: Longint;\n"
+     "begin SetArrayLength(a, 40); for n := 0 to 39 do a[n] := n * 0.5; n := 0;\n"
+     "  repeat i := n; while a[i] < n + 3 do i := i + 1; j := 39; while a[j] > n + 14.5 do j := j - 1;\n"
+     "    n := n + 1 until n > 6; Writeln(IntToStr(i) + ' ' + IntToStr(j)) end.",
+     0},
+    // The condition's element out of range at the 3rd, 7th and 13th turn of a late iteration.
+    {"var a: array of Real; i, n: Longint;\n"
+     "begin SetArrayLength(a, 12); for n := 0 to 11 do a[n] := n; n := 0;\n"
+     "  repeat i := 2 * n; while a[i] < 2 * n + 4 do i := i + 1; n := n + 1 until n > 8 end.",
+     script::EOutOfRange},
+    {"var a: array of Real; i, n: Longint;\n"
+     "begin SetArrayLength(a, 12); for n := 0 to 11 do a[n] := n; n := 0;\n"
+     "  repeat i := n; while a[i] < n + 6 do i := i + 1; n := n + 1 until n > 8 end.",
+     script::EOutOfRange},
+    {"var a: array of Real; i, n: Longint;\n"
+     "begin SetArrayLength(a, 12); for n := 0 to 11 do a[n] := n; n := 0;\n"
+     "  repeat i := 0; while a[i] < 5 + n * 2 do i := i + 1; n := n + 1 until n > 8 end.",
+     script::EOutOfRange},
+    // The body's element out of range, its LONGINT divisions by zero inside the list's turns and
+    // past them, a REAL division by zero, each after turns of a late iteration.
+    {"var c: array of Longint; i, n: Longint;\n"
+     "begin SetArrayLength(c, 6); for n := 0 to 5 do c[n] := 1; n := 0;\n"
+     "  repeat i := 0; while i < 2 + n do i := i + c[i]; n := n + 1 until n > 8 end.",
+     script::EOutOfRange},
+    {"var k, n: Longint;\n"
+     "begin n := 0; repeat k := 6; while k > 0 do k := k - 1 - 0 * (10 div (k + 5 - n)); n := n + 1 until n > 9 end.",
+     script::EDivideByZero},
+    {"var k, n: Longint;\n"
+     "begin n := 0; repeat k := 12; while k > 0 do k := k - 1 - 0 * (10 div (k + 3 - n)); n := n + 1 until n > 9 end.",
+     script::EDivideByZero},
+    {"var x: Real; n: Longint;\n"
+     "begin n := 0; repeat x := 0; while x < 6 do x := x + 1 + 0 * (1 / (x - 12 + n)); n := n + 1 until n > 9 end.",
+     script::EDivideByZero},
+    // A REAL body and a REAL condition, rounded at every store.
+    {"var x, y: Real; n, k: Longint;\n"
+     "begin n := 0; k := 0; repeat x := 0.1; while x < 2.7 do x := x * 1.1 + 0.03; y := y + x;\n"
+     "    while x > 0.001 do begin x := x / 3; k := k + 1 end; n := n + 1 until n > 5;\n"
+     "  Writeln(FloatToStr(y) + ' ' + IntToStr(k)) end.",
+     0},
+    // In a procedure calling itself: its scans' turns at each level, and one out of range deep down.
+    {"var a: array of Real; s: Longint;\n"
+     "procedure Scan(lo, hi, d: Longint); var i, j: Longint;\n"
+     "begin i := lo; j := hi; repeat while a[i] < d do i := i + 1; while a[j] > d + 3 do j := j - 1;\n"
+     "    s := s + i - j; i := i + 1; j := j - 1 until i >= j;\n"
+     "  if d < 12 then Scan(lo + 1, hi - 1, d + 1) end;\n"
+     "begin SetArrayLength(a, 40); for s := 0 to 39 do a[s] := (s * 7) mod 40 * 0.5; s := 0;\n"
+     "  Scan(0, 39, 0); Writeln(IntToStr(s)); Scan(0, 39, 30) end.",
+     script::EOutOfRange},
+};
+
+TEST(LoopsInLoopBodies, InnerWhileTurnsInARowAgreeWithTheTokenWalkUnderStopsAndCountdowns) {
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kWhileTurnsInARow);
+  // Countdowns that run out inside an inner loop's turns at many places.
+  scripttest::Comparison how;
+  how.quiets = {2, 4, 5, 6, 9, 17};
+  how.stops = {0, 3, 21};
+  for (const TokenWalkCase& c : kWhileTurnsInARow) scripttest::ExpectTheTokenWalksResult(c, how);
+}
+
+TEST(LoopsInLoopBodies, InnerWhileTurnsInARowAgreeWithTheTokenWalkAtNestingLimits) {
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit(
+      {kWhileTurnsInARow[0].text, kWhileTurnsInARow[3].text, kWhileTurnsInARow[5].text, kWhileTurnsInARow[7].text,
+       kWhileTurnsInARow[8].text},
+      2, 16);
+  scripttest::ExpectTheTokenWalksResultAcrossDeepLimits(kWhileTurnsInARow[9].text, {});
+}
+
+// A hook procedure changing the array and the index an inner loop's turns read, and resizing
+// the array under them.
+TEST(LoopsInLoopBodies, InnerWhileTurnsInARowAgreeWithTheTokenWalkUnderHookEvents) {
+  scripttest::ExpectTheTokenWalksResultUnderHookEvents({
+      "var a: array of Real; i, h, n: Longint;\n"
+      "procedure OnHook; begin h := h + 1; if h mod 4 = 0 then a[(h * 3) mod 20] := 99;\n"
+      "  if h mod 7 = 0 then i := i + 3; if h = 60 then SetArrayLength(a, 15) end;\n"
+      "begin SetArrayLength(a, 20); for n := 0 to 19 do a[n] := n; n := 0;\n"
+      "  repeat i := 0; while a[i] < 17 do i := i + 1; n := n + 1 until n > 12; Writeln(IntToStr(i)) end.",
+  });
+}
+
 // Texts grown inside inner while loops stop at the string limit where the token walk stops.
 TEST(LoopsInLoopBodies, TextsGrownInInnerLoopsAgreeWithTheTokenWalkAtStringLimits) {
   const char* const texts[] = {
