@@ -305,6 +305,9 @@ struct TIfPasScript::TCompiledStore {
     // Whether RunElementMethodAssignment may take it (-1 not yet worked out), and the number
     // of its operands that run an element's method.
     int8_t elementMethods = -1;
+    // Whether its value calls anything (-1 not yet worked out): such an assignment of the
+    // program's variable in its own block may run as one on the variables' storage.
+    int8_t valueCalls = -1;
   };
   uint64_t generation = ~0ull;
   std::vector<TCExpr*> exprAt;
@@ -1780,13 +1783,50 @@ int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList
     // A procedure's call in the program's own block: with its arguments, run at once on the
     // program's variables where it reads and writes only those.
     const int site = RunGlobalSite(a->target.proc, Parser.CurrentIndex(), a->target.endIdx);
-    if (site == 1) return 1;
+    if (site == 1) {
+      siteRan_ = true;
+      return 1;
+    }
     if (site == -2 || site == -4) {
       TGivenBack back(*this, site);
       return RunCompiledCallStatement(a->target, locals);
     }
   }
   if (a->call) return RunCompiledCallStatement(a->target, locals);
+  // Set for the general run of an assignment whose native run met a limit, put back on every
+  // way out.
+  struct TOffHere {
+    TIfPasScript& e;
+    bool set = false;
+    bool chain = false;
+    ~TOffHere() {
+      if (set) e.pureOff_ = false;
+      if (chain) e.pureChainOn_ = false;
+    }
+  } offHere{*this};
+  if (!withList && !locals && a->target.kind == TCOperand::kGlobal && a->target.nPrefix == 0 && a->expr) {
+    if (a->valueCalls < 0) {
+      int32_t end = -1;
+      bool callsNothing = true;
+      CompiledAssignmentInfo(a, end, callsNothing);
+      a->valueCalls = callsNothing ? 0 : 1;
+    }
+    if (a->valueCalls == 1) {
+      // `v := value` in the program's own block, the value calling routines that read and
+      // write the program's variables (none of them v): run at once on their storage.
+      const int site =
+          RunGlobalSite(nullptr, Parser.CurrentIndex(), a->expr->endIdx, static_cast<int32_t>(a->target.slot));
+      if (site == 1) {
+        siteRan_ = true;
+        return 1;
+      }
+      if (site == -2 && !pureOff_) {
+        pureOff_ = true;
+        offHere.set = true;
+      }
+      if (site == -4) offHere.chain = true;
+    }
+  }
   // An element or a record's field as the target: the tokens (the list's numbers take the
   // usual ones).
   if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField ||

@@ -266,6 +266,9 @@ struct TStmtEntry {
   int32_t end = 0;           // where the parser stands after it
   void* assignment = nullptr;
   bool callsNothing = false;
+  // Its compiled assignment ran as one on the program's variables (RunGlobalSite): the other
+  // forms, which never take such a statement, are not tried before it.
+  mutable bool globalSite = false;
   std::shared_ptr<TNumProgram> numeric;  // nil: run as compiled
   // LONGINT operations with an object's function among them (CompiledBodies.cpp).
   std::shared_ptr<TMemberAssignment> member;
@@ -3213,7 +3216,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
         continue;
       }
     }
-    if (!e.numeric) {
+    if (!e.numeric && !e.globalSite) {
       // A number variable given operations on element members run natively
       // (RunElementMethodAssignment): the methods read fields only and change no table.
       const int m = RunElementMethodAssignment(e.assignment, locals);
@@ -3232,7 +3235,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
         continue;
       }
     }
-    if (!e.numeric && RunListedConcat(&e, locals, b->stamp) > 0) {
+    if (!e.numeric && !e.globalSite && RunListedConcat(&e, locals, b->stamp) > 0) {
       Parser.SetCurrentIndex(e.end);
       continue;
     }
@@ -3249,12 +3252,15 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
       Parser.SetCurrentIndex(e.end);
       continue;
     }
+    siteRan_ = false;
     const int r = RunPreparedAssignment(e.assignment, withList, locals);
     if (r == 0) return 0;
     if (r < 0) {
       // Not for the compiled form this time (the for variable, a property): the tokens.
       if (!AssignmentAfterHook(withList, locals)) return 0;
       recheck = true;
+    } else if (siteRan_) {
+      e.globalSite = true;
     } else if (!e.callsNothing) {
       recheck = true;
     }

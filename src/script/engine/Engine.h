@@ -847,8 +847,9 @@ class TIfPasScript {
   // A procedure's call statement from token `at` to `end` in the program's own block (no
   // frame, no with list), its arguments LONGINT operations on the program's variables and
   // calls of such routines: run as one on the variables' storage, RunPureCall's answers (1 the
-  // parser at `end`).
-  int RunGlobalSite(TProcedure* proc, int32_t at, int32_t end);
+  // parser at `end`). With no procedure, an assignment of the program's LONGINT variable at
+  // `targetSlot` whose value calls such functions, none of which writes that variable.
+  int RunGlobalSite(TProcedure* proc, int32_t at, int32_t end, int32_t targetSlot = -1);
   // `Obj.Method(arguments)` from `startIdx` to `endIdx` (PureCalls.cpp), Obj a variable of the
   // caller's frame or a global holding a live object, the method one of LONGINT and BOOLEAN
   // values that reads its object's fields and writes none, its arguments LONGINT operations on
@@ -908,6 +909,9 @@ class TIfPasScript {
     TIfPasScript& e_;
     bool chain_;
   };
+  // The last RunPreparedAssignment ran its statement as one on the program's variables
+  // (RunGlobalSite): nothing else ran, so no table changed.
+  bool siteRan_ = false;
   bool pureRunning_ = false;  // a run of RunPureCall is under way (its hook asked from inside)
   // Functions of REAL, DOUBLE and EXTENDED results with loops, run without their tokens
   // (PureReals.cpp): `proc` called with `n` values (`kinds` 'I' LONGINT, 'D' REAL or DOUBLE,

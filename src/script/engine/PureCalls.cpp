@@ -27,6 +27,9 @@
 // and writable where written (a for loop over one makes it read-only); a routine whose written
 // value or element index calls anything, that binds var parameters, or names a variable of
 // another kind, is left to the general path. Whole loop passes and methods never take them.
+// A call statement of the program's own block, and an assignment there of one of its LONGINT
+// variables whose value calls such functions (none of which writes that variable), runs as one
+// such run, its arguments and value worked out on the variables' storage too.
 //
 // Under a line hook every statement takes its turn of the hook where the token walk takes it:
 // the quiet countdown is counted down, and where it has run out the hook is called with the
@@ -82,7 +85,7 @@ struct TPNode {
   int16_t a = -1, b = -1;
   const TPureFn* fn = nullptr;  // pCall
   std::vector<int16_t> args;    // pCall
-  bool leaves = false;          // an operation Operate works out, both operands literals or frame slots
+  bool leaves = false;          // an operation Operate works out, both operands leaves (Plain)
   // An operation Operate works out whose operands are each a literal, a frame slot or a
   // `leaves` operation: worked out in place too.
   bool shallow = false;
@@ -351,23 +354,32 @@ int32_t RunSiteUnasked(TIfPasScript& e, const TPureFn& site, int32_t* frame, int
   }
 }
 
-// A literal, a frame slot, or an operation of two of them (`leaves`).
+// A literal, a frame slot or a LONGINT variable of the program (bound for the run: reading it
+// cannot fail).
+[[gnu::always_inline]] inline int32_t Plain(const TPNode& n, const int32_t* frame, const TPRun& r) {
+  return n.code == pSlot ? frame[n.v] : n.code == pConst ? n.v : r.g[n.v]->V.ts32;
+}
+
+// A literal, a frame slot, a program's variable, or an operation of two of them (`leaves`).
 [[gnu::always_inline]] inline int32_t Leaf(const TPExpr& x, const TPNode& n, const int32_t* frame, TPRun& r) {
   if (n.code == pSlot) return frame[n.v];
   if (n.code == pConst) return n.v;
+  if (n.code == pGlobal) return r.g[n.v]->V.ts32;
   const TPNode& a = x.nodes[static_cast<size_t>(n.a)];
   const TPNode& b = x.nodes[static_cast<size_t>(n.b)];
-  return Operate(n.code, n.cmp, a.code == pSlot ? frame[a.v] : a.v, b.code == pSlot ? frame[b.v] : b.v, r);
+  return Operate(n.code, n.cmp, Plain(a, frame, r), Plain(b, frame, r), r);
 }
 
-// An operand read in place when it is a literal or a frame slot, or worked out in place when it
-// is an operation of two such, or of two such operations (`shallow`; a division by zero fails).
+// An operand read in place when it is a literal, a frame slot or a program's variable, or worked
+// out in place when it is an operation of two such, or of two such operations (`shallow`; a
+// division by zero fails).
 template <bool H>
 [[gnu::always_inline]] inline int32_t Value(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t used,
                                             TPRun& r) {
   const TPNode& n = x.nodes[static_cast<size_t>(at)];
   if (n.code == pSlot) return frame[n.v];
   if (n.code == pConst) return n.v;
+  if (n.code == pGlobal) return r.g[n.v]->V.ts32;
   if (n.leaves || n.shallow) {
     // Left before right, as calc works them out (only a division can fail, and either way the
     // run is given up).
@@ -688,11 +700,14 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
   return true;
 }
 
-// `n` added to `x`, marked where its operands are literals or frame slots (worked out in place)
-// or such operations of two (worked out one step further): its index.
+// `n` added to `x`, marked where its operands are literals, frame slots or the program's LONGINT
+// variables (worked out in place) or such operations of two (worked out one step further): its
+// index.
 int16_t AddNode(TPExpr& x, TPNode n) {
   const auto leaf = [&](int16_t i) {
-    return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
+    if (i < 0) return false;
+    const TPCode c = x.nodes[static_cast<size_t>(i)].code;
+    return c == pConst || c == pSlot || c == pGlobal;
   };
   n.leaves = Operated(n.code) && leaf(n.a) && leaf(n.b);
   const auto leafOrLeaves = [&](int16_t i) { return leaf(i) || (i >= 0 && x.nodes[static_cast<size_t>(i)].leaves); };
@@ -723,8 +738,9 @@ class TPureReader {
   // The program's variables named by the bodies read are found in `globals` (added to it).
   void Globals(std::vector<TGlobalRef>* globals) { globals_ = globals; }
   // A call statement of the program's block at p, ending at `end`, as the one statement of
-  // `site`'s body (its names the program's variables).
-  bool ReadSite(TPureFn& site, int32_t p, int32_t end);
+  // `site`'s body (its names the program's variables); or, `assign`, an assignment of a LONGINT
+  // variable of the program whose value calls functions.
+  bool ReadSite(TPureFn& site, int32_t p, int32_t end, bool assign = false);
   // The function `proc` made pure (nil when it is not), those it calls with it.
   const TPureFn* Make(TProcedure* proc, int depth);
   // The method `proc` made pure for objects whose members `fieldAt` finds (nil when it is not),
@@ -780,6 +796,9 @@ class TPureReader {
   bool Member(int32_t p) { return method_ && MethodMemberAt(t_, p, fieldAt_); }
   std::vector<TGlobalRef>* globals_ = nullptr;
   TPureFn* cur_ = nullptr;  // the function whose body is read now
+  // An assignment site is read now: its value may call functions (RunGlobalSite checks that
+  // none of them writes the variable assigned).
+  bool siteAssign_ = false;
 };
 
 // Whether an expression calls a function.
@@ -1405,7 +1424,7 @@ bool TPureReader::ArgumentsOf(TPExpr& x, int32_t& p, TPNode& n, const TPureFn* f
   return true;
 }
 
-bool TPureReader::ReadSite(TPureFn& site, int32_t p, int32_t end) {
+bool TPureReader::ReadSite(TPureFn& site, int32_t p, int32_t end, bool assign) {
   names_ = {std::string()};
   types_ = {'V'};
   cur_ = &site;
@@ -1415,7 +1434,10 @@ bool TPureReader::ReadSite(TPureFn& site, int32_t p, int32_t end) {
   method_ = false;
   nesting_ = 0;
   exits_ = loops_ = cases_ = calls_ = unbounded_ = false;
-  if (!Statement(site.body, p, 0) || p != end || site.body.size() != 1 || site.body[0].kind != 9) return false;
+  siteAssign_ = assign;
+  const bool read = Statement(site.body, p, 0);
+  siteAssign_ = false;
+  if (!read || p != end || site.body.size() != 1 || site.body[0].kind != (assign ? 7 : 9)) return false;
   site.params = 0;
   site.locals = 0;
   site.types = types_;
@@ -1455,10 +1477,12 @@ bool TPureReader::GlobalStatement(TPStmt& s, int32_t& p, const std::string& name
     if (Kind(q) != CSTI_Assignment) return false;
     ++q;
     // The value calls nothing either: no call can change the variable (or move the element)
-    // between the target found and the value written into it.
+    // between the target found and the value written into it. An assignment site's may call
+    // functions that leave its LONGINT variable alone (checked once their reach is known).
     TPExpr value;
     char t = 0;
-    if (!Expr(value, q, CSTI_SemiColon, t, 0) || t != 'I' || HasCall(value)) return false;
+    const bool callsAllowed = siteAssign_ && kind == 'I' && reading_.empty();
+    if (!Expr(value, q, CSTI_SemiColon, t, 0) || t != 'I' || (HasCall(value) && !callsAllowed)) return false;
     const int place = GlobalPlace(static_cast<uint32_t>(slot), kind, true);
     if (place < 0) return false;
     s.kind = kind == 'A' ? 8 : 7;
@@ -1689,6 +1713,8 @@ int TIfPasScript::RunTouching(const void* handle, const int32_t* args, int32_t& 
     return -4;
   }
   st.journal.clear();
+  // An assignment site's variable, written once its value is worked out (bound writable).
+  if (site && f.body[0].kind == 7) st.bound[f.body[0].slot]->V.ts32 = v;
   out = v;
   return 1;
 }
@@ -1715,9 +1741,9 @@ int TIfPasScript::RunGlobalRoutine(TProcedure* proc, TIfList* vars, const int32_
   return RunTouching(fn, args.data(), out);
 }
 
-int TIfPasScript::RunGlobalSite(TProcedure* proc, int32_t at, int32_t end) {
-  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || at < 0 || !ErrorRecordClear() || !stackLimit_ ||
-      Depth < 1)
+int TIfPasScript::RunGlobalSite(TProcedure* proc, int32_t at, int32_t end, int32_t targetSlot) {
+  if (!CompiledStatements || pureOff_ || pureRunning_ || (!proc && targetSlot < 0) || at < 0 || !ErrorRecordClear() ||
+      !stackLimit_ || Depth < 1)
     return -1;
   TPureStore* st = PureStoreNow();
   const auto& t = Parser.Tokens();
@@ -1731,9 +1757,10 @@ int TIfPasScript::RunGlobalSite(TProcedure* proc, int32_t at, int32_t end) {
   if (state == 1) return -1;
   if (state == 0) {
     state = 1;
-    // The statement's first token names the procedure the compiled call found.
+    // The statement's first token names the procedure the compiled call found (or the
+    // variable the compiled assignment writes, checked once read).
     if (TokenKindAt(t, at) != CSTI_Identifier ||
-        FastUpperCase(t[static_cast<size_t>(at)].Text) != FastUpperCase(proc->Name))
+        (proc && FastUpperCase(t[static_cast<size_t>(at)].Text) != FastUpperCase(proc->Name)))
       return -1;
     const int32_t saved = Parser.CurrentIndex();
     TPureReader reader(
@@ -1742,7 +1769,7 @@ int TIfPasScript::RunGlobalSite(TProcedure* proc, int32_t at, int32_t end) {
         [this](int32_t i, const std::string& name) { return ProcedureNamedAt(i, name); });
     reader.Globals(&st->globals);
     auto site = std::make_unique<TPureFn>();
-    const bool ok = reader.ReadSite(*site, at, end);
+    const bool ok = reader.ReadSite(*site, at, end, !proc);
     Parser.SetCurrentIndex(saved);
     if (!ok) {
       // As FindPureFunction lets go of the functions read on the way.
@@ -1754,11 +1781,26 @@ int TIfPasScript::RunGlobalSite(TProcedure* proc, int32_t at, int32_t end) {
     for (auto& entry : st->fns) FindReach(*entry.second);
     FindReach(*site);
     const TPStmt& s = site->body[0];
-    const TPNode& call = s.expr.nodes[static_cast<size_t>(s.expr.root)];
-    const auto made = st->fns.find(proc);
-    if (!site->touches || call.code != pCall || !call.fn || !call.fn->touches || made == st->fns.end() ||
-        made->second.get() != call.fn)
-      return -1;
+    if (proc) {
+      const TPNode& call = s.expr.nodes[static_cast<size_t>(s.expr.root)];
+      const auto made = st->fns.find(proc);
+      if (!site->touches || call.code != pCall || !call.fn || !call.fn->touches || made == st->fns.end() ||
+          made->second.get() != call.fn)
+        return -1;
+    } else {
+      // `v := value`: v the compiled assignment's LONGINT variable, the value calling functions
+      // none of which writes v, so that the token walk's run (v found, the value worked out,
+      // then written) and this one (worked out, then written) leave v alike.
+      bool fits = site->touches && s.kind == 7 && HasCall(s.expr) && s.slot < st->globals.size() &&
+                  st->globals[s.slot].kind == 'I' && st->globals[s.slot].slot == static_cast<uint32_t>(targetSlot);
+      for (const TPNode& n : s.expr.nodes) {
+        if (!fits) break;
+        if (n.code != pCall) continue;
+        fits = n.fn && std::none_of(n.fn->reach.begin(), n.fn->reach.end(),
+                                    [&](const auto& g) { return g.first == s.slot && g.second; });
+      }
+      if (!fits) return -1;
+    }
     st->siteFns[static_cast<size_t>(at)] = std::move(site);
     state = 2;
   }

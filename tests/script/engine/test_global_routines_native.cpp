@@ -274,4 +274,83 @@ TEST(GlobalLongintRoutinesAtHookTurnsAndLimits, GiveTheTokenWalksResult) {
                                                   {.quiets = {2u, 5u, 17u, 61u}, .stops = {0, 9}});
 }
 
+// Assignments of the program's LONGINT variables in its own block whose values call such
+// routines, run as one statement on the variables' storage: calls alone, inside operations and
+// as each other's arguments, the variable assigned read in its own value; a routine writing the
+// variable assigned (left to the general path); the variable a for loop runs over; a BOOLEAN
+// or element target; an index out of range (an empty stack's Pop) and a division by zero in the
+// value after the calls wrote (each run again on the general path from the values the program
+// had, which ends the statement with its error, a try statement around it or not); a function
+// of its parameters only; the statement inside a with statement and a
+// routine's body.
+const Case kAssignedFromCalls[] = {
+    {STACK "function Add(a, b: Longint): Longint; begin g := g + 1; Result := a * 10 + b end;\n"
+           "begin SetArrayLength(st, 12); for k := 1 to 30 do begin sp := 0; Push(k); Push(k * 3); Push(k mod 4);\n"
+           "x := Add(Pop, Pop) + Pop; Push(x); Push(7); x := x + Add(Pop - 1, Add(Pop, 2));\n"
+           "r := (r * 3 + x) mod 100003 end;\n"
+           "Writeln(IntToStr(r) + ' ' + IntToStr(g) + ' ' + IntToStr(x)) end.",
+     0},
+    {STACK "function Bump: Longint; begin g := g + 7; Result := g end;\n"
+           "begin for k := 1 to 9 do begin g := g + Bump; x := Bump * 2 - g; g := (Bump + g) mod 1000 end;\n"
+           "Writeln(IntToStr(g) + ' ' + IntToStr(x)) end.",
+     0},
+    {STACK "begin SetArrayLength(st, 4); sp := 0; Push(1); Push(2); for k := 1 to 3 do k := Pop end.",
+     script::EVariableExpected},
+    {STACK "begin SetArrayLength(st, 4); sp := 0; Push(5); Push(6); r := Pop + Pop; x := Pop;\n"
+           "Writeln(IntToStr(x)) end.",
+     script::EOutOfRange},
+    {STACK "begin SetArrayLength(st, 4);\n"
+           "for k := 1 to 6 do try sp := k mod 3; Push(k); x := x + Pop * 10 + Pop except r := r + 1 end;\n"
+           "Writeln(IntToStr(x) + ' ' + IntToStr(r) + ' ' + IntToStr(sp)) end.",
+     script::EErrorInExpression},
+    {STACK "begin SetArrayLength(st, 6); sp := 0; for k := 0 to 5 do Push(k * 2);\n"
+           "for k := 1 to 4 do try x := x + Pop div (Pop - 4) except r := r + 1 end;\n"
+           "Writeln(IntToStr(x) + ' ' + IntToStr(r) + ' ' + IntToStr(sp)) end.",
+     script::EErrorInExpression},
+    {STACK "begin SetArrayLength(st, 6); sp := 0; Push(3); Push(4); x := Pop mod (sp - 1) end.", script::EDivideByZero},
+    {STACK "function Sq(a: Longint): Longint; begin Result := a * a end;\n"
+           "function Empty: Boolean; begin Result := sp = 0 end; var b: Boolean;\n"
+           "begin SetArrayLength(st, 6);\n"
+           "for k := 1 to 5 do begin sp := 0; Push(k); x := x + Sq(k) + Sq(Pop); b := Empty;\n"
+           "Push(k); st[0] := Pop + 1 end; Writeln(IntToStr(x) + ' ' + IntToStr(st[0])) end.",
+     0},
+    {"type TR = record a: Longint; end;\n" STACK "var rec: TR;\n"
+     "procedure Inner; begin x := x + Pop end;\n"
+     "begin SetArrayLength(st, 6); for k := 1 to 4 do begin sp := 0; Push(k); Push(k + 1);\n"
+     "with rec do x := Pop * 3; Inner; rec.a := rec.a + x end; Writeln(IntToStr(x) + ' ' + IntToStr(rec.a)) end.",
+     0},
+};
+
+TEST(GlobalLongintAssignedFromCalls, GiveTheTokenWalksResult) {
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kAssignedFromCalls);
+}
+
+// Such assignments at every nesting limit: the value's call recursing, each level writing.
+TEST(GlobalLongintAssignedFromCallsAtLimits, GiveTheTokenWalksResult) {
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit(
+      {STACK "function Down(n: Longint): Longint; begin Push(n);\n"
+             "if n = 0 then Result := Pop else Result := Down(n - 1) + Pop end;\n"
+             "begin SetArrayLength(st, 40);\n"
+             "for k := 1 to 3 do try sp := 0; r := r + Down(6 * k) * 2 except r := r - 1 end;\n"
+             "x := Down(4) + Down(3); Writeln(IntToStr(r) + ' ' + IntToStr(sp) + ' ' + IntToStr(x)) end."},
+      2, 40);
+}
+
+// The hook's procedure changes the variables the assignments read, the variable they write and
+// the array's length while they run.
+TEST(GlobalLongintAssignedFromCallsUnderHookEvents, GiveTheTokenWalksResult) {
+  scripttest::ExpectTheTokenWalksResultUnderHookEvents({
+      STACK "var e: Longint;\n"
+            "procedure OnHook; begin e := e + 1; if e mod 11 = 0 then x := -x; if e mod 13 = 0 then sp := 1 end;\n"
+            "begin SetArrayLength(st, 30); for k := 1 to 50 do begin sp := 2; Push(k); Push(3);\n"
+            "x := (x + Pop * Pop) mod 1000; r := r + Pop + x end;\n"
+            "Writeln(IntToStr(r) + ' ' + IntToStr(x) + ' ' + IntToStr(e)) end.",
+      STACK "var e: Longint;\n"
+            "procedure OnHook; begin e := e + 1; if e mod 19 = 0 then SetArrayLength(st, e mod 5 + 1) end;\n"
+            "begin SetArrayLength(st, 8);\n"
+            "for k := 1 to 70 do try sp := k mod 4; Push(k); x := x + Pop + Pop except r := r + 1 end;\n"
+            "Writeln(IntToStr(x) + ' ' + IntToStr(r) + ' ' + IntToStr(e)) end.",
+  });
+}
+
 }  // namespace
