@@ -1795,15 +1795,7 @@ int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList
   if (a->call) return RunCompiledCallStatement(a->target, locals);
   // Set for the general run of an assignment whose native run met a limit, put back on every
   // way out.
-  struct TOffHere {
-    TIfPasScript& e;
-    bool set = false;
-    bool chain = false;
-    ~TOffHere() {
-      if (set) e.pureOff_ = false;
-      if (chain) e.pureChainOn_ = false;
-    }
-  } offHere{*this};
+  TGivenBackHere offHere{*this};
   if (!withList && !locals && a->target.kind == TCOperand::kGlobal && a->target.nPrefix == 0 && a->expr) {
     if (a->valueCalls < 0) {
       int32_t end = -1;
@@ -3298,15 +3290,7 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
   Parser.SetCurrentIndex(o.endIdx);
   // For the body's run after a native run gave it back (TGivenBack's), put back on every way
   // out: pureOff_ after a limit met, pureChainOn_ after a turn of the hook.
-  struct TOffWhileHere {
-    TIfPasScript& e;
-    bool set = false;
-    bool chain = false;
-    ~TOffWhileHere() {
-      if (set) e.pureOff_ = false;
-      if (chain) e.pureChainOn_ = false;
-    }
-  } offHere{*this};
+  TGivenBackHere offHere{*this};
   if (script && !o.globalNever && (withResult || asStatement)) {
     // A routine that reads and writes the program's LONGINT variables and arrays, its LONGINT
     // arguments bound: run on their storage from here, the body's general run where it gives

@@ -10677,30 +10677,10 @@ int TIfPasScript::RunListedLoopBody(int32_t body, TIfList* withList, TIfList* lo
   if (ready && *ready) {
     // The turn before found the list standing and ran its program alone; so does this one, or
     // it goes the way below with nothing done.
-    TBlock* b = static_cast<TBlock*>(*ready);
+    void* b = *ready;
     *ready = nullptr;
-    const TStmtEntry& e = b->entries[0];
-    if (!OnRunLine) {
-      if (!RunNumeric(*e.numeric, locals, Variables, MaxDepth - (Depth + 1))) return RunListedLoopBody(body, withList, locals);
-      listAfterLoop_ = false;
-      innerBlock_ = false;
-      Parser.SetCurrentIndex(b->tailIdx);
-      *ready = b;
-      return 1;
-    }
-    if (!TakeQuiet(2)) return -1;
-    TNestGuard nest(*this, true);
-    if (!nest.Enter()) return 0;
-    innerBlock_ = false;
-    listAfterLoop_ = false;
-    TScopeCount runningList(st->running);
-    Parser.SetCurrentIndex(e.idx);
-    if (RunNumeric(*e.numeric, locals, Variables, MaxDepth - Depth)) {
-      Parser.SetCurrentIndex(b->tailIdx);
-      *ready = b;
-      return 1;
-    }
-    return RunListedBodyAssignment(b, withList, locals);
+    const int r = RunReadyLoopBody(b, withList, locals, ready);
+    return r == -2 ? RunListedLoopBody(body, withList, locals) : r;
   }
   if (ready) *ready = nullptr;
   // The body's list as RunCompiledBlock finds it ready: one assignment of numbers, no more.
@@ -10732,9 +10712,18 @@ int TIfPasScript::RunListedLoopBody(int32_t body, TIfList* withList, TIfList* lo
     b->stamp.locals = locals;
     b->stamp.localsVersion = locals->Version();
   }
+  const int r = RunReadyLoopBody(b, withList, locals, ready);
+  return r == -2 ? -1 : r;
+}
+
+int TIfPasScript::RunReadyLoopBody(void* block, TIfList* withList, TIfList* locals, void** ready) {
+  // The list found standing with its one numeric assignment: -2 where the numeric path failed
+  // without a hook (changing nothing), -1 where the countdown does not take the turn.
+  TBlock* b = static_cast<TBlock*>(block);
+  const TStmtEntry& e = b->entries[0];
   if (!OnRunLine) {
     // No hook: the assignment's numeric path alone, which changes nothing where it fails.
-    if (!RunNumeric(*e.numeric, locals, Variables, MaxDepth - d)) return -1;
+    if (!RunNumeric(*e.numeric, locals, Variables, MaxDepth - (Depth + 1))) return -2;
     listAfterLoop_ = false;
     innerBlock_ = false;
     Parser.SetCurrentIndex(b->tailIdx);
@@ -10748,7 +10737,7 @@ int TIfPasScript::RunListedLoopBody(int32_t body, TIfList* withList, TIfList* lo
   if (!nest.Enter()) return 0;
   innerBlock_ = false;
   listAfterLoop_ = false;
-  TScopeCount runningList(st->running);
+  TScopeCount runningList(blocks_->running);
   Parser.SetCurrentIndex(e.idx);
   if (RunNumeric(*e.numeric, locals, Variables, MaxDepth - Depth)) {
     Parser.SetCurrentIndex(b->tailIdx);

@@ -775,6 +775,7 @@ class TIfPasScript {
   // program alone, its list (else nil); given back set, the list is taken as standing without
   // its checks (the loop ran nothing else since they held).
   int RunListedLoopBody(int32_t body, TIfList* withList, TIfList* locals, void** ready = nullptr);
+  int RunReadyLoopBody(void* block, TIfList* withList, TIfList* locals, void** ready);
   int RunListedBodyAssignment(void* block, TIfList* withList, TIfList* locals);
   // A repeat statement's until condition (at `condAt`, the statement at `start`) from a program of
   // numbers, the parser left where calc leaves it: 1 true, 0 false, -1 not here (nothing done).
@@ -912,6 +913,17 @@ class TIfPasScript {
   // The last RunPreparedAssignment ran its statement as one on the program's variables
   // (RunGlobalSite): nothing else ran, so no table changed.
   bool siteRan_ = false;
+  // The same for a general run that sets them itself once it knows (`set` pureOff_, `chain`
+  // pureChainOn_), put back on every way out.
+  struct TGivenBackHere {
+    TIfPasScript& e;
+    bool set = false;
+    bool chain = false;
+    ~TGivenBackHere() {
+      if (set) e.pureOff_ = false;
+      if (chain) e.pureChainOn_ = false;
+    }
+  };
   bool pureRunning_ = false;  // a run of RunPureCall is under way (its hook asked from inside)
   // Functions of REAL, DOUBLE and EXTENDED results with loops, run without their tokens
   // (PureReals.cpp): `proc` called with `n` values (`kinds` 'I' LONGINT, 'D' REAL or DOUBLE,
