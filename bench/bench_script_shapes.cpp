@@ -1149,7 +1149,7 @@ const Shape kShapes[] = {
      "        if s[0][0] == 'z':\n"
      "            n = n + ord(s[0][3]) + len(s[0])\n"
      "    return n\n"},
-    // Row 112: a text wrapped into lines of a width that changes, its words cut off the front by
+    // Row 108: a text wrapped into lines of a width that changes, its words cut off the front by
     // Pos and Copy of counts the loop works out, each handed on to the line or added to it.
     {"text_wrap_pos_copy",
      "var txt, w, ln1, rest: string; i, k, p, lines, tot: Longint;\n"
